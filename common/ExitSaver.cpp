@@ -1,0 +1,15 @@
+#include "common/ExitSaver.h"
+
+#include "platform/Win.h"
+#include "store/EventLog.h"
+
+void ExitSaver(platform::SaverWindow& saverWindow) {
+    LogIfKept("Exit Vemo's Screen Saver");
+    saverWindow.MusicPlayer().SetCommand("stop");
+    saverWindow.MusicPlayer().SetCommand("close");
+    saverWindow.KeyLock().SetSwitch(true);
+    while (win::ShowCursor(true) < 0) {
+    }
+    win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
+    platform::Current().EndProcess(0);
+}

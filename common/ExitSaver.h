@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/SaverWindow.h"
+
+// The one way the running saver ends: log, stop the music, release the keys, show the cursor, give the
+// desktop its screen saver back, and end the process at once.
+[[noreturn]] void ExitSaver(platform::SaverWindow& saverWindow);

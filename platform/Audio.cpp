@@ -1,0 +1,91 @@
+#include "platform/Audio.h"
+
+#include "platform/Files.h"
+#include "platform/ProfileFiles.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+enum class AudioState { Untried, Open, Failed };
+AudioState audio = AudioState::Untried;
+unsigned devices = 0;
+
+bool OpenAudio() {
+    if (audio != AudioState::Untried) return audio == AudioState::Open;
+    audio = AudioState::Failed;
+    // SIGINT and SIGTERM stay the program's own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(4);
+    int n = SDL_GetNumAudioDevices(0);
+    devices = n > 0 ? static_cast<unsigned>(n) : 1;
+    audio = AudioState::Open;
+    return true;
+}
+
+Mix_Chunk* LoadDefaultSound() {
+    static QByteArray bytes;
+    if (bytes.isEmpty()) {
+        QFile file(QStringLiteral(":/vemosss/sounds/default.wav"));
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    }
+    if (bytes.isEmpty()) return nullptr;
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
+}
+
+bool PlayChunk(Mix_Chunk* chunk) {
+    if (!chunk) return false;
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0)
+        while (Mix_Playing(channel)) SDL_Delay(2);
+    Mix_FreeChunk(chunk);
+    return channel >= 0;
+}
+
+} // namespace
+
+unsigned AudioOutputDevices() {
+    return OpenAudio() ? devices : 0;
+}
+
+std::string DataDirectory() {
+    // Installed: <prefix>/bin/vemosss and <prefix>/share/vemosss; in the build tree, beside the program.
+    QString app = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {app + QStringLiteral("/../share/vemosss"), app + QStringLiteral("/data")})
+        if (QFile::exists(candidate)) return candidate.toStdString();
+    return (app + QStringLiteral("/data")).toStdString();
+}
+
+std::string FindSoundFile(std::string_view name) {
+    std::string file(name);
+    if (file.empty() || file.find('/') != std::string::npos) return file;
+    for (const std::string& dir : {std::string("."), WindowsDirectoryPath(), DataDirectory()}) {
+        std::string match = MatchNameInDirectory(dir, file);
+        std::string path = dir + "/" + match;
+        if (StatRegularFile(path, nullptr)) return path;
+    }
+    return file;
+}
+
+bool PlaySoundSync(const std::string& path, bool useDefault) {
+    if (!OpenAudio()) return false;
+    // Only regular files: reading a FIFO or a device could block for ever.
+    Mix_Chunk* chunk = StatRegularFile(path, nullptr) ? Mix_LoadWAV(path.c_str()) : nullptr;
+    if (!chunk && useDefault) chunk = LoadDefaultSound();
+    return PlayChunk(chunk);
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+// Sound output through SDL2_mixer: the wave-output device and synchronous sounds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Opens the audio output once; the number of output devices, 0 when none opens.
+unsigned AudioOutputDevices();
+
+// Plays a wave file to its end before returning. `useDefault`: a sound that cannot be played is replaced by
+// the platform's default sound. False when nothing could be played.
+bool PlaySoundSync(const std::string& path, bool useDefault);
+
+// Where a bare sound name is looked for: the current folder, the Windows directory, the data folder.
+std::string FindSoundFile(std::string_view name);
+
+// The program's data folder (pictures, sounds, help).
+std::string DataDirectory();
+
+} // namespace platform

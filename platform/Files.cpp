@@ -1,0 +1,160 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string Why(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+long long Nanoseconds(const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+} // namespace
+
+bool StatRegularFile(const std::string& path, FileStamp* stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (stamp)
+        *stamp =
+            FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    bytes->clear();
+    bytes->reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes->append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    // Write through a symbolic link to the file it names, so the link survives.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat old {};
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = EISDIR;
+        return Why("cannot replace", target);
+    }
+    std::string dir = DirectoryOf(target);
+    std::string temp = (dir.empty() ? std::string() : dir + "/") + "." + BaseNameOf(target) + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Why("cannot create a temporary file for", target);
+    mode_t mode = 0644;
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    std::string error = ok ? std::string() : Why("cannot write", temp);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = Why("cannot write", temp);
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = Why("cannot replace", target);
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return error;
+}
+
+std::string AppendToFile(const std::string& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return Why("cannot open", path);
+    std::string error = WriteAll(fd, bytes) ? std::string() : Why("cannot write", path);
+    if (::close(fd) != 0 && error.empty()) error = Why("cannot write", path);
+    return error;
+}
+
+std::string MakeDirectories(const std::string& dir) {
+    if (dir.empty()) return {};
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return {};
+        errno = ENOTDIR;
+        return Why("cannot use folder", dir);
+    }
+    std::string parent = DirectoryOf(dir);
+    if (!parent.empty() && parent != dir) {
+        std::string error = MakeDirectories(parent);
+        if (!error.empty()) return error;
+    }
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return Why("cannot create folder", dir);
+    return {};
+}
+
+std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string MatchNameInDirectory(const std::string& dir, const std::string& name) {
+    std::string exact = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (::access(exact.c_str(), F_OK) == 0) return name;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return name;
+    std::string found = name;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+// The multimedia control on SDL2_mixer: command texts drive a device.
+#pragma once
+
+#include "platform/MMControl.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class MciPlayer final : public MMControl {
+public:
+    MciPlayer();
+    ~MciPlayer() override;
+    void SetCommand(std::string_view command) override;
+    void SetDeviceType(std::string_view type) override { deviceType_ = type; }
+    void SetFileName(std::string_view name) override { fileName_ = name; }
+    void SetNotify(bool notify) override { notify_ = notify; }
+    int Tracks() const override;
+    int Mode() const override;
+    int Error() const override { return error_; }
+    void OnDone(std::function<void()> handler) override { done_ = std::move(handler); }
+
+    // One open device: a MIDI sequencer, a wave player or an audio CD.
+    class Device {
+    public:
+        virtual ~Device() = default;
+        virtual bool Play(std::function<void()> ended) = 0; // `ended` on the user-interface thread
+        virtual void Stop() = 0;
+        virtual bool Seek(int step) = 0; // -1: back to the start (prev), +1: next track
+        virtual int Tracks() const { return 1; }
+        virtual bool Playing() const = 0;
+    };
+
+private:
+    void Open();
+    void Play();
+    void Close();
+
+    std::string deviceType_;
+    std::string fileName_;
+    bool notify_ = false;
+    int error_ = 0;
+    std::unique_ptr<Device> device_;
+    std::function<void()> done_;
+    unsigned playGeneration_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,188 @@
+#include "platform/PictureDecoder.h"
+
+#include "platform/Files.h"
+
+#include <Magick++.h>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::uint32_t Le32(std::string_view b, std::size_t at) {
+    if (at + 4 > b.size()) return 0;
+    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
+           static_cast<std::uint8_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+}
+std::uint16_t Le16(std::string_view b, std::size_t at) {
+    if (at + 2 > b.size()) return 0;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1])
+                                                                             << 8);
+}
+
+bool IsInfoHeaderSize(std::uint32_t size) {
+    return size == 12 || size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||
+           size == 124;
+}
+
+// A headerless DIB gets the 14-byte file header that tells where its pixels start.
+std::string WithFileHeader(std::string_view dib) {
+    std::uint32_t headerSize = Le32(dib, 0);
+    std::uint32_t colours = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    if (headerSize == 12) {
+        bitCount = Le16(dib, 10);
+        if (bitCount <= 8) colours = 1u << bitCount;
+        colours *= 3;
+    } else {
+        bitCount = Le16(dib, 14);
+        compression = Le32(dib, 16);
+        colours = Le32(dib, 32);
+        if (colours == 0 && bitCount <= 8) colours = 1u << bitCount;
+        if (colours > 256) colours = 256;
+        colours *= 4;
+        if (headerSize == 40 && (compression == 3 || compression == 6)) colours += compression == 3 ? 12 : 16;
+    }
+    std::uint32_t offset = 14 + headerSize + colours;
+    std::uint32_t total = static_cast<std::uint32_t>(14 + dib.size());
+    std::string out("BM", 2);
+    for (std::uint32_t v : {total, 0u, offset}) // file size, two reserved words, pixel offset
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    out.append(dib);
+    return out;
+}
+
+bool SizeAcceptable(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+std::shared_ptr<const QImage> Finish(QImage image) {
+    if (image.isNull() || !SizeAcceptable(image.width(), image.height())) return nullptr;
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+    if (image.isNull()) return nullptr;
+    return std::make_shared<const QImage>(std::move(image));
+}
+
+std::shared_ptr<const QImage> DecodeWithQt(std::string_view bytes, const char* format) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    QSize size = reader.size();
+    if (size.isValid() && !SizeAcceptable(size.width(), size.height())) return nullptr;
+    QImage image;
+    if (!reader.read(&image)) return nullptr;
+    return Finish(std::move(image));
+}
+
+void InitialiseMagick() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        Magick::ResourceLimits::width(kMaxPictureSide);
+        Magick::ResourceLimits::height(kMaxPictureSide);
+        Magick::ResourceLimits::area(static_cast<MagickCore::MagickSizeType>(kMaxPictureSide) * 8192 * 4);
+        Magick::ResourceLimits::memory(1024ull * 1024 * 1024);
+        Magick::ResourceLimits::disk(0);
+        Magick::ResourceLimits::thread(1);
+    });
+}
+
+std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const char* format) {
+    InitialiseMagick();
+    try {
+        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Image image;
+        image.quiet(true);
+        image.ping(blob);
+        if (!SizeAcceptable(static_cast<int>(image.columns()), static_cast<int>(image.rows())))
+            return nullptr;
+        image.read(blob, Magick::Geometry(), format);
+        int width = static_cast<int>(image.columns());
+        int height = static_cast<int>(image.rows());
+        if (!SizeAcceptable(width, height)) return nullptr;
+        QImage out(width, height, QImage::Format_ARGB32);
+        if (out.isNull()) return nullptr;
+        for (int y = 0; y < height; ++y)
+            image.write(0, y, static_cast<std::size_t>(width), 1, "BGRA", Magick::CharPixel, out.scanLine(y));
+        return Finish(std::move(out));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+PictureFormat DetectPictureFormat(std::string_view b) {
+    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return PictureFormat::Bmp;
+    if (b.size() >= 6 && Le16(b, 0) == 0 && (Le16(b, 2) == 1 || Le16(b, 2) == 2) && Le16(b, 4) > 0)
+        return PictureFormat::Icon;
+    if (Le32(b, 0) == 0x9AC6CDD7u) return PictureFormat::Metafile;
+    if (b.size() >= 18 && (Le16(b, 0) == 1 || Le16(b, 0) == 2) && Le16(b, 2) == 9 &&
+        (Le16(b, 4) == 0x0100 || Le16(b, 4) == 0x0300))
+        return PictureFormat::Metafile;
+    if (b.size() >= 16 && IsInfoHeaderSize(Le32(b, 0))) return PictureFormat::HeaderlessDib;
+    return PictureFormat::Unknown;
+}
+
+std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
+    switch (DetectPictureFormat(bytes)) {
+    case PictureFormat::Bmp:
+        if (auto image = DecodeWithQt(bytes, "bmp")) return image;
+        return DecodeWithMagick(bytes, "BMP");
+    case PictureFormat::HeaderlessDib: {
+        std::string bmp = WithFileHeader(bytes);
+        if (auto image = DecodeWithQt(bmp, "bmp")) return image;
+        return DecodeWithMagick(bmp, "BMP");
+    }
+    case PictureFormat::Icon:
+        if (auto image = DecodeWithQt(bytes, "ico")) return image;
+        return DecodeWithMagick(bytes, "ICO");
+    case PictureFormat::Metafile:
+        return DecodeWithMagick(bytes, "WMF");
+    case PictureFormat::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
+    // The saver may name one file for several holders, and metafiles can be slow to draw: a file that has
+    // not changed is decoded once.
+    struct Decoded {
+        std::string path;
+        FileStamp stamp;
+        std::shared_ptr<const QImage> image;
+    };
+    static std::vector<Decoded> recent;
+    FileStamp stamp;
+    if (path.empty() || !StatRegularFile(path, &stamp)) return nullptr;
+    for (const Decoded& d : recent)
+        if (d.path == path && d.stamp == stamp) return d.image;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) return nullptr;
+    auto image = DecodePictureBytes(bytes);
+    if (recent.size() >= 4) recent.erase(recent.begin());
+    recent.push_back(Decoded{path, stamp, image});
+    return image;
+}
+
+std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) {
+    QFile file(QString::fromStdString(":/vemosss/" + resource));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QByteArray data = file.readAll();
+    return DecodePictureBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+} // namespace platform

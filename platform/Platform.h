@@ -1,0 +1,71 @@
+// The services the system's code calls by their Windows 3.x names. One implementation runs on Qt, SDL and
+// POSIX; tests install a recording fake. Code above platform/ reaches them through platform/Win.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Window;
+class SaverWindow;
+class DeviceContext;
+class SystemMenu;
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // KERNEL: profile files and the Windows directory.
+    virtual int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                        char* buffer, int size, std::string_view file) = 0;
+    virtual int WritePrivateProfileString(std::string_view section, std::string_view key,
+                                          std::string_view value, std::string_view file) = 0;
+    virtual int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                                     std::string_view file) = 0;
+    virtual int GetWindowsDirectory(char* buffer, int size) = 0;
+
+    // USER.
+    virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;
+    virtual bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy,
+                              unsigned flags) = 0;
+    virtual int ShowCursor(bool show) = 0;
+    virtual int GetSystemMetrics(int index) = 0;
+    virtual SystemMenu* GetSystemMenu(Window* window, bool revert) = 0;
+    virtual bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) = 0;
+    virtual void MessageBeep() = 0;
+    // Processes the window messages that are pending, then returns.
+    virtual void ProcessMessages() = 0;
+
+    // GDI.
+    virtual bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
+                        int ySrc, std::uint32_t rop) = 0;
+
+    // MMSYSTEM.
+    virtual unsigned waveOutGetNumDevs() = 0;
+    virtual bool sndPlaySound(std::string_view sound, unsigned flags) = 0;
+
+    // Windows of the system, created when first loaded.
+    virtual std::unique_ptr<SaverWindow> CreateSaverWindow() = 0;
+
+    // The clock, the log file, the process.
+    virtual double TimeOfDay() = 0; // seconds since midnight, with fractions
+    virtual LocalTime Now() = 0;
+    // Appends to a file, creating it; false and a reason when it cannot.
+    virtual bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) = 0;
+    virtual void ReportProblem(std::string_view message) = 0; // standard error
+    [[noreturn]] virtual void EndProcess(int status) = 0;     // at once: no destructors, no close handlers
+};
+
+// The platform that the Windows-named functions of platform/Win.h reach.
+Platform& Current();
+void Install(Platform* platform);
+
+} // namespace platform

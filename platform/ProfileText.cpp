@@ -1,0 +1,174 @@
+#include "platform/ProfileText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// One line of the file: its content without the line end, and where the next line begins.
+struct Line {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // one past the content
+    std::size_t next = 0; // one past the line end
+};
+
+// CR LF, a lone LF and a lone CR all end a line, as the Windows profile reader treats them.
+Line LineAt(std::string_view text, std::size_t pos) {
+    Line line{pos, pos, pos};
+    std::size_t i = pos;
+    while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+    line.end = i;
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n' && (i == line.end || text[i - 1] == '\r')) ++i;
+    line.next = i;
+    return line;
+}
+
+// "[name]" (blanks allowed around it and the name): the trimmed name; nullopt for any other line.
+std::optional<std::string_view> SectionName(std::string_view content) {
+    std::string_view s = Trim(content);
+    if (s.empty() || s.front() != '[') return std::nullopt;
+    std::size_t close = s.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(s.substr(1, close - 1));
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<Entry> EntryOf(std::string_view content) {
+    std::size_t eq = content.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string_view key = Trim(content.substr(0, eq));
+    if (!key.empty() && key.front() == ';') return std::nullopt;
+    return Entry{key, Trim(content.substr(eq + 1))};
+}
+
+std::string CleanValue(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    std::size_t nul = v.find('\0');
+    if (nul != std::string_view::npos) v = v.substr(0, nul);
+    return std::string(v);
+}
+
+// Where the first matching section's header line starts, or npos.
+std::size_t FindSection(std::string_view text, std::string_view section) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        Line line = LineAt(text, pos);
+        auto name = SectionName(text.substr(line.begin, line.end - line.begin));
+        if (name && SameName(*name, section)) return pos;
+        pos = line.next;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view LineEndingOf(std::string_view text) {
+    std::size_t i = text.find_first_of("\r\n");
+    if (i == std::string_view::npos) return "\r\n";
+    if (text[i] == '\n') return "\n";
+    if (i + 1 < text.size() && text[i + 1] == '\n') return "\r\n";
+    return "\r";
+}
+
+} // namespace
+
+std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key) {
+    std::size_t pos = FindSection(text, section);
+    if (pos == std::string_view::npos) return std::nullopt;
+    pos = LineAt(text, pos).next;
+    while (pos < text.size()) {
+        Line line = LineAt(text, pos);
+        std::string_view content = text.substr(line.begin, line.end - line.begin);
+        if (SectionName(content)) break;
+        if (auto entry = EntryOf(content); entry && SameName(entry->key, key))
+            return CleanValue(entry->value);
+        pos = line.next;
+    }
+    return std::nullopt;
+}
+
+std::string ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value) {
+    const std::string_view eol = LineEndingOf(text);
+    std::string out;
+    out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+
+    std::size_t header = FindSection(text, section);
+    if (header == std::string_view::npos) {
+        out.append(text);
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(eol);
+        if (!out.empty()) out.append(eol);
+        out.append("[").append(section).append("]").append(eol);
+        out.append(key).append("=").append(value).append(eol);
+        return out;
+    }
+
+    // Walk the section: replace the key's line, or remember where its last non-blank line ends.
+    std::size_t pos = LineAt(text, header).next;
+    std::size_t insertAt = pos;
+    bool lastHasEnd = LineAt(text, header).next > LineAt(text, header).end;
+    while (pos < text.size()) {
+        Line line = LineAt(text, pos);
+        std::string_view content = text.substr(line.begin, line.end - line.begin);
+        if (SectionName(content)) break;
+        if (auto entry = EntryOf(content); entry && SameName(entry->key, key)) {
+            out.append(text.substr(0, line.begin));
+            out.append(text.substr(line.begin, content.find('='))); // the key as it was spelt
+            out.append("=").append(value);
+            out.append(text.substr(line.end));
+            return out;
+        }
+        if (!Trim(content).empty()) {
+            insertAt = line.next;
+            lastHasEnd = line.next > line.end;
+        }
+        pos = line.next;
+    }
+    out.append(text.substr(0, insertAt));
+    if (!lastHasEnd) out.append(eol);
+    out.append(key).append("=").append(value).append(eol);
+    out.append(text.substr(insertAt));
+    return out;
+}
+
+int ProfileInteger(std::string_view value) {
+    std::string_view s = Trim(value);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    std::int64_t n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        n = std::min<std::int64_t>(n * 10 + (c - '0'), std::numeric_limits<int>::max());
+    }
+    return static_cast<int>(negative ? -n : n);
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+// Windows profile-file (INI) semantics over the bytes of a file, without any file access.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The value of `key` in `section`, or nullopt when either is missing. Section and key names match without
+// regard to ASCII letter case, the first match wins, blanks around names and values are trimmed and one
+// pair of matching quotes around a value is removed. Bytes are passed through unchanged; a NUL ends a value.
+std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key);
+
+// `text` with `key` in `section` set to `value`. Only the key's own line changes; a new key goes after the
+// last entry of its section, a new section at the end of the file. Every other byte stays as it was.
+std::string ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value);
+
+// The integer GetPrivateProfileInt makes of a value: optional blanks and sign, then decimal digits.
+int ProfileInteger(std::string_view value);
+
+} // namespace platform

@@ -1,0 +1,20 @@
+// The device context of a window being painted.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <QPainter>
+#include <QRect>
+
+namespace platform {
+
+class PainterDC final : public DeviceContext {
+public:
+    explicit PainterDC(QPainter& painter, const QRect& dirty) : painter(painter), dirty(dirty) {}
+    QPainter& painter;
+    const QRect dirty; // what needs painting; blits outside it are skipped
+};
+
+QColor ColorFromRgb(std::uint32_t rgb); // a Windows RGB number, 0x00BBGGRR
+
+} // namespace platform

@@ -1,0 +1,222 @@
+#include "platform/QtPlatform.h"
+
+#include "platform/Audio.h"
+#include "platform/Files.h"
+#include "platform/MciPlayer.h"
+#include "platform/PictureHolder.h"
+#include "platform/QtPaint.h"
+#include "platform/QtSaverWindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+constexpr unsigned kSetScreenSaveActive = 17;
+constexpr int kTopmost = -1;
+
+} // namespace
+
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::StartToolkit(int& argc, char** argv) {
+    if (app_) return;
+    app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vemosss"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vemo's Screen Saver I"));
+}
+
+int QtPlatform::RunMessageLoop() {
+    return app_ ? QApplication::exec() : 0;
+}
+
+void QtPlatform::OnTerminate(std::function<void()> handler) {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app_.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
+        char buffer[16];
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        handler();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                        char* buffer, int size, std::string_view file) {
+    return profiles_.GetPrivateProfileString(section, key, def, buffer, size, file);
+}
+
+int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                          std::string_view value, std::string_view file) {
+    std::string error;
+    int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
+    if (!ok) ReportProblem("settings not written: " + error);
+    return ok;
+}
+
+int QtPlatform::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                                     std::string_view file) {
+    return profiles_.GetPrivateProfileInt(section, key, def, file);
+}
+
+int QtPlatform::GetWindowsDirectory(char* buffer, int size) {
+    std::string dir = WindowsDirectoryPath();
+    int n = static_cast<int>(dir.size());
+    if (!buffer || size <= n) return n + 1; // too small: the size it needs, as Windows answers
+    std::memcpy(buffer, dir.data(), dir.size());
+    buffer[n] = '\0';
+    return n;
+}
+
+bool QtPlatform::SystemParametersInfo(unsigned action, unsigned param, void*, unsigned) {
+    if (action != kSetScreenSaveActive) return false;
+    if (!app_) return false;
+    inhibitor_.SetDesktopSaverActive(param != 0);
+    return true;
+}
+
+bool QtPlatform::SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    if (!window) return false;
+    constexpr unsigned kNoSize = 1, kNoMove = 2;
+    if (!(flags & kNoMove)) window->MoveTo(x, y);
+    (void)cx, (void)cy;
+    if (insertAfter == kTopmost) window->MakeTopmost();
+    return true;
+}
+
+int QtPlatform::ShowCursor(bool show) {
+    // Windows keeps a display count: the cursor shows while it is 0 or more.
+    bool wasShown = cursorCount_ >= 0;
+    cursorCount_ += show ? 1 : -1;
+    bool shown = cursorCount_ >= 0;
+    if (app_ && wasShown != shown) {
+        if (shown)
+            QApplication::restoreOverrideCursor();
+        else
+            QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    }
+    return cursorCount_;
+}
+
+int QtPlatform::GetSystemMetrics(int index) {
+    QScreen* screen = app_ ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen) return 0;
+    QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    if (index == 0) return size.width();
+    if (index == 1) return size.height();
+    return 0;
+}
+
+SystemMenu* QtPlatform::GetSystemMenu(Window* window, bool revert) {
+    if (!window) return nullptr;
+    if (revert) window->Menu() = SystemMenu();
+    return &window->Menu();
+}
+
+bool QtPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) {
+    constexpr unsigned kByPosition = 0x400;
+    if (!menu || !(flags & kByPosition)) return false;
+    return menu->RemoveByPosition(position);
+}
+
+void QtPlatform::MessageBeep() {
+    if (app_) QApplication::beep();
+}
+
+void QtPlatform::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Callers poll in a loop; a short rest keeps that from spinning a core.
+    QThread::usleep(500);
+}
+
+bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
+                        int ySrc, std::uint32_t) {
+    auto* painter = dynamic_cast<PainterDC*>(dest);
+    PictureHolder* holder = HolderOf(src);
+    if (!painter || !holder) return false;
+    QRect target(x, y, cx, cy);
+    if (!target.intersects(painter->dirty)) return true; // clipped away
+    const auto& image = holder->Image();
+    if (!image || image->hasAlphaChannel())
+        painter->painter.fillRect(target, ColorFromRgb(holder->BackColor()));
+    if (image) painter->painter.drawImage(target, *image, QRect(xSrc, ySrc, cx, cy));
+    return true;
+}
+
+unsigned QtPlatform::waveOutGetNumDevs() {
+    return AudioOutputDevices();
+}
+
+bool QtPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
+    constexpr unsigned kNoDefault = 2;
+    return PlaySoundSync(FindSoundFile(sound), !(flags & kNoDefault));
+}
+
+std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
+    return std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+}
+
+double QtPlatform::TimeOfDay() {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    std::time_t seconds = tv.tv_sec;
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + tv.tv_usec / 1e6;
+}
+
+LocalTime QtPlatform::Now() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+bool QtPlatform::AppendToFile(const std::string& path, std::string_view bytes, std::string* error) {
+    // The Windows directory is made on first use.
+    if (DirectoryOf(path) == WindowsDirectoryPath()) MakeDirectories(WindowsDirectoryPath());
+    std::string why = platform::AppendToFile(path, bytes);
+    if (error) *error = why;
+    return why.empty();
+}
+
+void QtPlatform::ReportProblem(std::string_view message) {
+    std::fprintf(stderr, "vemosss: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+void QtPlatform::EndProcess(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace platform

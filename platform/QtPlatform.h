@@ -1,0 +1,59 @@
+// The platform on a Linux desktop: Qt for windows, SDL2_mixer for sound, POSIX for files.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/ProfileFiles.h"
+#include "platform/ScreenSaverInhibitor.h"
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+
+namespace platform {
+
+class QtPlatform final : public Platform {
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    // Windows need the toolkit; a start that opens none never starts it.
+    void StartToolkit(int& argc, char** argv);
+    int RunMessageLoop();
+    // SIGTERM and SIGINT run `handler` on the user-interface thread.
+    void OnTerminate(std::function<void()> handler);
+
+    int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                char* buffer, int size, std::string_view file) override;
+    int WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                  std::string_view file) override;
+    int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                             std::string_view file) override;
+    int GetWindowsDirectory(char* buffer, int size) override;
+    bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
+    bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
+    int ShowCursor(bool show) override;
+    int GetSystemMetrics(int index) override;
+    SystemMenu* GetSystemMenu(Window* window, bool revert) override;
+    bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) override;
+    void MessageBeep() override;
+    void ProcessMessages() override;
+    bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc, int ySrc,
+                std::uint32_t rop) override;
+    unsigned waveOutGetNumDevs() override;
+    bool sndPlaySound(std::string_view sound, unsigned flags) override;
+    std::unique_ptr<SaverWindow> CreateSaverWindow() override;
+    double TimeOfDay() override;
+    LocalTime Now() override;
+    bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    void ReportProblem(std::string_view message) override;
+    [[noreturn]] void EndProcess(int status) override;
+
+private:
+    ProfileFiles profiles_;
+    ScreenSaverInhibitor inhibitor_;
+    std::unique_ptr<QApplication> app_;
+    int cursorCount_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/QtSaverWindow.h"
+
+#include "platform/QtPaint.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace platform {
+namespace {
+
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
+QColor ColorFromRgb(std::uint32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer) : music_(std::move(musicPlayer)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Vemo's Screen Saver I"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    SetBackColor(0);
+    main_.LoadBuiltIn("pictures/face.bmp");
+    second_.LoadBuiltIn("pictures/face-hurt.bmp");
+    main_.OnChange([this](const Rect& before) {
+        update(ToQRect(before));
+        update(ToQRect(main_.Bounds()));
+    });
+    pattern_.OnChange([this](const Rect&) { update(); });
+
+    // A Windows timer never re-enters its handler: ticks that fall due meanwhile are dropped.
+    animationTimer_.setTimerType(Qt::PreciseTimer);
+    animationTimer_.setInterval(10);
+    connect(&animationTimer_, &QTimer::timeout, this, [this] { Tick(); });
+    animationTimer_.start();
+}
+
+QtSaverWindow::~QtSaverWindow() = default;
+
+void QtSaverWindow::Tick() {
+    if (ticking_ || !events_.animationTick) return;
+    ticking_ = true;
+    events_.animationTick();
+    ticking_ = false;
+}
+
+void QtSaverWindow::ShowMaximized() {
+    // Without a window manager a full-screen request alone leaves the window at its old size.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    showFullScreen();
+    HoldKeys();
+}
+
+void QtSaverWindow::SetBackColor(std::uint32_t rgb) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ColorFromRgb(rgb));
+    setPalette(p);
+    update();
+}
+
+void QtSaverWindow::MakeTopmost() {
+    if (windowFlags() & Qt::WindowStaysOnTopHint) return;
+    bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (shown) {
+        showFullScreen();
+        HoldKeys();
+    }
+}
+
+void QtSaverWindow::SetEnabled(bool enabled) {
+    setEnabled(enabled);
+}
+
+void QtSaverWindow::HoldKeys() {
+    if (!lock_.Switch() && isVisible()) grabKeyboard();
+}
+
+void QtSaverWindow::HeldKeys::SetSwitch(bool released) {
+    released_ = released;
+    if (released)
+        owner_->releaseKeyboard();
+    else
+        owner_->HoldKeys();
+}
+
+bool QtSaverWindow::event(QEvent* event) {
+    // The keyboard can only be grabbed once the window is on screen.
+    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) HoldKeys();
+    return QWidget::event(event);
+}
+
+void QtSaverWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, palette().color(QPalette::Window));
+    PainterDC dc(painter, dirty);
+    if (events_.paint) events_.paint(&dc);
+    QRect picture = ToQRect(main_.Bounds());
+    if (picture.intersects(dirty)) {
+        painter.fillRect(picture, ColorFromRgb(main_.BackColor()));
+        if (main_.Image()) painter.drawImage(picture.topLeft(), *main_.Image());
+    }
+}
+
+void QtSaverWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (events_.resize) events_.resize();
+}
+
+bool QtSaverWindow::OverPicture(const QPointF& pos) const {
+    return ToQRect(main_.Bounds()).contains(pos.toPoint());
+}
+
+void QtSaverWindow::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    pressedOnPicture_ = OverPicture(event->position());
+    const auto& handler = pressedOnPicture_ ? events_.pictureMouseDown : events_.mouseDown;
+    if (handler) handler();
+}
+
+void QtSaverWindow::mouseReleaseEvent(QMouseEvent* event) {
+    // A click is a press and a release over the same element.
+    if (!pressed_) return;
+    pressed_ = false;
+    if (OverPicture(event->position()) != pressedOnPicture_) return;
+    const auto& handler = pressedOnPicture_ ? events_.pictureClick : events_.click;
+    if (handler) handler();
+}
+
+void QtSaverWindow::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over the picture have no handler.
+    if (OverPicture(event->position())) return;
+    if (events_.mouseMove)
+        events_.mouseMove(static_cast<float>(event->position().x()),
+                          static_cast<float>(event->position().y()));
+}
+
+void QtSaverWindow::keyPressEvent(QKeyEvent* event) {
+    // The moving picture holds the focus, so keys reach its handlers.
+    if (events_.pictureKeyDown) events_.pictureKeyDown();
+    if (!event->text().isEmpty() && events_.pictureKeyPress) events_.pictureKeyPress();
+}
+
+void QtSaverWindow::closeEvent(QCloseEvent* event) {
+    // The Close command has been taken off the system menu.
+    if (!Menu().Has("&Close"))
+        event->ignore();
+    else
+        event->accept();
+}
+
+} // namespace platform

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Makes the built-in pictures and sounds of the saver (original work of this project).
+
+face.bmp, face-hurt.bmp: 100 x 125 pixels, 256 colours, a smiling neon face and the same face hurt.
+ow!.wav: a short falling "ow!" made by formant synthesis. default.wav: the platform's default sound.
+Run from anywhere; writes beside this script. Needs only the Python standard library.
+"""
+import math
+import os
+import struct
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+W, H = 100, 125
+
+# Palette: 0 black, then ramps of each neon colour from dark glow to full brightness.
+NEONS = {"cyan": (0, 255, 255), "magenta": (255, 0, 230), "yellow": (255, 250, 40),
+         "green": (60, 255, 90), "orange": (255, 140, 0), "blue": (70, 140, 255), "red": (255, 40, 40)}
+RAMP = 32
+palette = [(0, 0, 0)]
+base = {}
+for name, (r, g, b) in NEONS.items():
+    base[name] = len(palette)
+    for i in range(RAMP):
+        f = (i + 1) / RAMP
+        palette.append((int(r * f), int(g * f), int(b * f)))
+palette += [(0, 0, 0)] * (256 - len(palette))
+
+
+def canvas():
+    return [[0.0] * W for _ in range(H)], [[None] * W for _ in range(H)]
+
+
+def plot(img, x, y, colour, strength):
+    level, hue = img
+    if 0 <= x < W and 0 <= y < H and strength > level[y][x]:
+        level[y][x] = strength
+        hue[y][x] = colour
+
+
+def stroke(img, points, colour, width=1.6, glow=3.5):
+    """A polyline with a bright core and a soft glow around it."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        steps = max(2, int(math.hypot(x1 - x0, y1 - y0) * 3))
+        for s in range(steps + 1):
+            t = s / steps
+            cx, cy = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+            for yy in range(int(cy - glow - 1), int(cy + glow + 2)):
+                for xx in range(int(cx - glow - 1), int(cx + glow + 2)):
+                    d = math.hypot(xx - cx, yy - cy)
+                    if d <= width / 2:
+                        plot(img, xx, yy, colour, 1.0)
+                    elif d <= glow:
+                        plot(img, xx, yy, colour, 0.75 * (1 - (d - width / 2) / (glow - width / 2)) ** 2)
+
+
+def ellipse(cx, cy, rx, ry, a0=0.0, a1=2 * math.pi, n=90):
+    return [(cx + rx * math.cos(a0 + (a1 - a0) * i / n), cy + ry * math.sin(a0 + (a1 - a0) * i / n))
+            for i in range(n + 1)]
+
+
+def face(img, hurt):
+    stroke(img, ellipse(50, 64, 41, 53), "cyan", 2.2)  # head
+    stroke(img, ellipse(50, 64, 45, 57, math.pi * 1.15, math.pi * 1.85, 40), "blue", 1.2, 2.5)  # halo of hair
+    stroke(img, [(50, 60), (46, 76), (53, 78)], "green", 1.6)  # nose
+    if not hurt:
+        for ex in (34, 66):
+            stroke(img, ellipse(ex, 48, 7, 9), "magenta", 1.8)
+            stroke(img, ellipse(ex + 1, 50, 2, 2.5, n=20), "yellow", 1.6, 2.2)
+        stroke(img, [(28, 38), (40, 35)], "orange", 1.4)
+        stroke(img, [(60, 35), (72, 38)], "orange", 1.4)
+        stroke(img, ellipse(50, 86, 22, 14, math.pi * 0.12, math.pi * 0.88, 50), "yellow", 2.2)  # smile
+        stroke(img, [(27, 88), (31, 86)], "magenta", 1.2)
+        stroke(img, [(73, 88), (69, 86)], "magenta", 1.2)
+    else:
+        for ex in (34, 66):  # eyes squeezed shut
+            stroke(img, [(ex - 8, 44), (ex + 6, 49), (ex - 8, 54)] if ex < 50 else
+                   [(ex + 8, 44), (ex - 6, 49), (ex + 8, 54)], "magenta", 1.8)
+        stroke(img, [(27, 34), (41, 40)], "orange", 1.4)
+        stroke(img, [(59, 40), (73, 34)], "orange", 1.4)
+        stroke(img, ellipse(50, 100, 18, 11, math.pi * 1.1, math.pi * 1.9, 50), "yellow", 2.2)  # frown
+        stroke(img, ellipse(50, 96, 8, 6, n=40), "red", 1.4, 2.5)  # open mouth: "ow!"
+        stroke(img, [(20, 56), (18, 62), (20, 66), (23, 62), (20, 56)], "blue", 1.2, 2.4)  # tear
+        for a in range(0, 360, 45):  # the bump where it hit the edge
+            r = math.radians(a)
+            stroke(img, [(10 + 3 * math.cos(r), 30 + 3 * math.sin(r)), (10 + 8 * math.cos(r), 30 + 8 * math.sin(r))],
+                   "red", 1.2, 2.2)
+
+
+def write_bmp(path, img):
+    level, hue = img
+    row = (W + 3) & ~3
+    pixels = bytearray()
+    for y in range(H - 1, -1, -1):  # bottom-up rows
+        for x in range(W):
+            if hue[y][x] is None or level[y][x] <= 0.02:
+                pixels.append(0)
+            else:
+                pixels.append(base[hue[y][x]] + min(RAMP - 1, int(level[y][x] * RAMP)))
+        pixels += b"\0" * (row - W)
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    offset = 14 + 40 + len(pal)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 8, 0, len(pixels), 3780, 3780, 256, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pal + pixels)
+
+
+def write_wave(path, samples, rate):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
+
+
+def ow(rate=22050, seconds=0.5):
+    """A falling voiced 'ow': harmonics shaped by formants gliding from /a/ to /u/."""
+    out, phase = [], 0.0
+    n = int(rate * seconds)
+    for i in range(n):
+        t = i / n
+        pitch = 260 - 110 * t
+        f1, f2 = 750 - 400 * t, 1200 - 420 * t
+        phase += 2 * math.pi * pitch / rate
+        s = 0.0
+        for k in range(1, 30):
+            f = k * pitch
+            gain = 1.0 / (1 + ((f - f1) / 130) ** 2) + 0.6 / (1 + ((f - f2) / 180) ** 2)
+            s += gain * math.sin(k * phase) / k ** 0.5
+        envelope = min(1.0, i / (0.03 * rate)) * (1 - t) ** 1.5
+        out.append(0.35 * s * envelope)
+    return out
+
+
+def ding(rate=22050, seconds=0.2):
+    return [0.5 * math.sin(2 * math.pi * 880 * i / rate) * math.exp(-12 * i / rate)
+            for i in range(int(rate * seconds))]
+
+
+if __name__ == "__main__":
+    for name, hurt in (("face.bmp", False), ("face-hurt.bmp", True)):
+        img = canvas()
+        face(img, hurt)
+        write_bmp(os.path.join(HERE, "pictures", name), img)
+    write_wave(os.path.join(HERE, "sounds", "ow!.wav"), ow(), 22050)
+    write_wave(os.path.join(HERE, "sounds", "default.wav"), ding(), 22050)

@@ -1,0 +1,54 @@
+#include "saver/Input.h"
+
+#include "common/ExitSaver.h"
+#include "common/Numbers.h"
+#include "store/SettingsStore.h"
+
+namespace {
+
+void OpenPrompt(Saver& saver) {
+    if (saver.openPasswordPrompt) saver.openPasswordPrompt();
+}
+
+} // namespace
+
+void EndOrAsk(Saver& saver, std::string_view ignoreKey) {
+    if (ReadSetting(ignoreKey) == "True") return;
+    std::string protection = ReadSetting("PWProtected");
+    if (protection == "0" || protection.empty()) ExitSaver(saver.window);
+    OpenPrompt(saver);
+}
+
+void HandlePointerMove(Saver& saver, float x, float y) {
+    SaverState& s = saver.state;
+    if (ReadSetting("Ignore Mouse") == "True") return;
+    s.MoveCount = static_cast<std::int16_t>(s.MoveCount + 1);
+    if (s.MoveCount > 100) s.MoveCount = 5;
+    if (s.LastX == 0 && s.LastY == 0) {
+        s.LastX = CInt(x);
+        s.LastY = CInt(y);
+        return;
+    }
+    if (s.LastX != x || s.LastY != y) {
+        std::string protection = ReadSetting("PWProtected");
+        if (protection == "0" || protection.empty()) ExitSaver(saver.window);
+        if (protection == "1" && s.MoveCount > 2) OpenPrompt(saver);
+        return;
+    }
+    s.LastX = 0;
+    s.LastY = 0;
+}
+
+void WireSaverInput(Saver& saver, platform::SaverEvents& events) {
+    auto mouse = [&saver] { EndOrAsk(saver, "Ignore Mouse"); };
+    auto keyboard = [&saver] { EndOrAsk(saver, "Ignore Keyboard"); };
+    events.click = mouse;
+    events.mouseDown = mouse;
+    events.keyDown = keyboard;
+    events.keyPress = keyboard;
+    events.pictureClick = mouse;
+    events.pictureMouseDown = mouse;
+    events.pictureKeyDown = keyboard;
+    events.pictureKeyPress = keyboard;
+    events.mouseMove = [&saver](float x, float y) { HandlePointerMove(saver, x, y); };
+}

@@ -1,0 +1,15 @@
+// Input on the saver window and its moving picture: end the saver, or ask for the password.
+#pragma once
+
+#include "platform/SaverWindow.h"
+#include "saver/SaverState.h"
+
+#include <string_view>
+
+// Unless `ignoreKey` is exactly "True": end the saver, or open the password prompt when protected.
+void EndOrAsk(Saver& saver, std::string_view ignoreKey);
+// The first move only records the position; a move away from it ends the saver or asks for the password.
+void HandlePointerMove(Saver& saver, float x, float y);
+
+// The input handlers of the window and of MainPicture.
+void WireSaverInput(Saver& saver, platform::SaverEvents& events);

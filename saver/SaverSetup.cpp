@@ -1,0 +1,145 @@
+#include "saver/SaverSetup.h"
+
+#include "common/Numbers.h"
+#include "common/Random.h"
+#include "saver/Input.h"
+#include "saver/Music.h"
+#include "store/SettingsStore.h"
+
+#include <cmath>
+
+std::string ScreenResolutionText() {
+    const int width = win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int height = win::GetSystemMetrics(win::SM_CYSCREEN);
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+void ReadScreenSize(std::string_view res, SaverState& state) {
+    std::size_t widthDigits = 0, heightDigits = 0;
+    switch (res.size()) {
+    case 7:
+        widthDigits = 3, heightDigits = 3;
+        break;
+    case 8:
+        widthDigits = 4, heightDigits = 3;
+        break;
+    case 9:
+        widthDigits = 4, heightDigits = 4;
+        break;
+    default:
+        return;
+    }
+    state.ScreenWidth = CInt(Val(res.substr(0, widthDigits)));
+    state.ScreenHeight = CInt(Val(res.substr(res.size() - heightDigits)));
+}
+
+namespace {
+
+bool NamesAFile(const std::string& value) {
+    return !value.empty() && value != "0";
+}
+
+void PrepareBackground(Saver& saver) {
+    SaverState& s = saver.state;
+    std::string colour = ReadSetting("Colour");
+    if (colour == "No background colour selected") {
+        saver.window.SetBackColor(0);
+    } else if (colour == "Pattern") {
+        std::string file = ReadSetting("Pattern File");
+        if (file == "No background picture selected") file.clear();
+        platform::PictureHolder& pattern = saver.window.PatternPicture();
+        if (file.empty()) pattern.SetBackColor(0);
+        if (!file.empty()) pattern.LoadPicture(file);
+        s.TileWidth = static_cast<std::int16_t>(pattern.Width());
+        s.TileHeight = static_cast<std::int16_t>(pattern.Height());
+        s.PatternOn = true;
+    } else {
+        s.PatternOn = false;
+    }
+    if (colour != "Pattern" && colour != "No background colour selected")
+        saver.window.SetBackColor(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFFu);
+}
+
+} // namespace
+
+void SaverLoad(Saver& saver) {
+    SaverState& s = saver.state;
+    platform::SaverWindow& w = saver.window;
+
+    s.PatternOn = true;
+    s.Loading = true;
+    w.ShowMaximized();
+    while (win::ShowCursor(false) >= 0) {
+    }
+    std::string res = ScreenResolutionText();
+    if (w.MusicPlayer().Mode() != 0) w.MusicPlayer().SetCommand("Close");
+    ReadScreenSize(res, s);
+
+    s.Speed = CInt(Val(ReadSetting("Speed")));
+    if (s.Speed == 0) s.Speed = 5;
+
+    if (std::string picture = ReadSetting("Picture"); NamesAFile(picture))
+        w.MainPicture().LoadPicture(picture);
+
+    Randomize(win::Timer());
+    w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd() * s.ScreenHeight)));
+    s.TravelForward = true;
+
+    win::HMENU menu = win::GetSystemMenu(&w, false);
+    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
+
+    if (std::string picture2 = ReadSetting("Picture2"); NamesAFile(picture2))
+        w.SecondPicture().LoadPicture(picture2);
+
+    s.SoundOn = win::waveOutGetNumDevs() > 0;
+    std::string mute = ReadSetting("Mute");
+    if (mute == "True") s.SoundOn = false;
+    if (mute == "False") s.SoundOn = true;
+
+    PrepareBackground(saver);
+    StartMusicAtLoad(saver);
+
+    if (ReadSetting("Method") == "Bounce") {
+        Randomize(win::Timer());
+        s.BounceDirection = static_cast<std::int16_t>(static_cast<int>(Rnd() * 4) + 1);
+    }
+    s.Loading = false;
+}
+
+void SaverResize(Saver& saver) {
+    if (!saver.state.PatternOn) return;
+    saver.state.WindowWidthPx = saver.window.OuterWidth();
+    saver.state.WindowHeightPx = saver.window.OuterHeight();
+}
+
+void TileBackground(Saver& saver, win::HDC dest) {
+    const SaverState& s = saver.state;
+    if (!s.PatternOn) return;
+    // A tile without size would never get past the first column.
+    if (s.TileWidth <= 0 || s.TileHeight <= 0) return;
+    win::HDC source = saver.window.PatternPicture().hDC();
+    for (std::int32_t y = 0; y <= s.WindowHeightPx; y += s.TileHeight)
+        for (std::int32_t x = 0; x <= s.WindowWidthPx; x += s.TileWidth)
+            win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
+}
+
+void LoadSaverWindow(Saver& saver) {
+    platform::SaverEvents events;
+    events.resize = [&saver] { SaverResize(saver); };
+    events.paint = [&saver](platform::DeviceContext* dc) { TileBackground(saver, dc); };
+    WireSaverInput(saver, events);
+    saver.window.SetEvents(std::move(events));
+    saver.window.MusicPlayer().OnDone([&saver] { MusicDone(saver); });
+    SaverLoad(saver);
+}
+
+Saver& LoadTheSaver() {
+    // Lives until the process ends through ExitSaver; never destroyed.
+    static Saver* saver = [] {
+        auto* s = new Saver(*platform::Current().CreateSaverWindow().release());
+        LoadSaverWindow(*s);
+        return s;
+    }();
+    return *saver;
+}

@@ -1,0 +1,37 @@
+// What the parts of the running saver share. Every item starts as 0 or false.
+#pragma once
+
+#include "platform/SaverWindow.h"
+
+#include <cstdint>
+#include <functional>
+
+struct SaverState {
+    bool Loading = false;
+    std::int16_t ScreenWidth = 0;
+    std::int16_t ScreenHeight = 0;
+    std::int16_t Speed = 0;
+    bool TravelForward = false;
+    std::int16_t BounceDirection = 0;
+    bool SoundOn = false;
+    bool PatternOn = false;
+    std::int16_t MoveCount = 0;
+    std::int16_t LastX = 0;
+    std::int16_t LastY = 0;
+    double CdTrackCounter = 0;
+
+    // The window's own: its outer size, recorded on resize, and the pattern tile's size.
+    std::int32_t WindowWidthPx = 0;
+    std::int32_t WindowHeightPx = 0;
+    std::int16_t TileWidth = 0;
+    std::int16_t TileHeight = 0;
+};
+
+// The saver window with the state its handlers share.
+struct Saver {
+    explicit Saver(platform::SaverWindow& window) : window(window) {}
+    platform::SaverWindow& window;
+    SaverState state;
+    // Loads and shows the password prompt; it disables the window while it is open.
+    std::function<void()> openPasswordPrompt;
+};

@@ -1,0 +1,19 @@
+#include "common/ExitSaver.h"
+#include "platform/QtPlatform.h"
+#include "saver/SaverSetup.h"
+#include "startup/EntryRoutine.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    static platform::QtPlatform system;
+    platform::Install(&system);
+    StartMode mode = EntryRoutine(ArgumentString(argc, argv), [&] { system.StartToolkit(argc, argv); });
+    if (mode == StartMode::Nothing) return 0;
+    // An idle launcher stops the saver with SIGTERM: leave as input would, giving the desktop back.
+    system.OnTerminate([mode] {
+        if (mode == StartMode::Saver) ExitSaver(LoadTheSaver().window);
+        QApplication::quit();
+    });
+    return system.RunMessageLoop();
+}

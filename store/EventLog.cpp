@@ -1,0 +1,39 @@
+#include "store/EventLog.h"
+
+#include "platform/Win.h"
+#include "store/SettingsStore.h"
+
+#include <cstdio>
+
+std::string FormatLogLine(const platform::LocalTime& t, std::string_view message) {
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d - %02d:%02d:%02d - ", t.month, t.day, t.year, t.hour,
+                  t.minute, t.second);
+    std::string line(stamp);
+    line.append(message);
+    line.append("\r\n");
+    return line;
+}
+
+std::string WindowsDirWithSlash() {
+    // Linux paths outgrow the 255 characters of a Windows 3.x buffer.
+    char buffer[4096] = {};
+    int n = win::GetWindowsDirectory(buffer, sizeof buffer);
+    if (n >= static_cast<int>(sizeof buffer)) n = 0;
+    std::string dir(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+void WriteLogLine(std::string_view message) {
+    std::string line = FormatLogLine(platform::Current().Now(), message);
+    std::string file = ReadIniString(kSaverSection, "Log File", kIniFile);
+    if (file.empty()) file = WindowsDirWithSlash() + "VSS.LOG";
+    std::string error;
+    if (!platform::Current().AppendToFile(file, line + "\r\n", &error))
+        platform::Current().ReportProblem("event log not written: " + error);
+}
+
+void LogIfKept(std::string_view message) {
+    if (ReadSetting("Keep Log") == "True") WriteLogLine(message);
+}

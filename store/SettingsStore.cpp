@@ -1,0 +1,22 @@
+#include "store/SettingsStore.h"
+
+#include "platform/Win.h"
+
+std::string ReadIniString(std::string_view section, std::string_view key, std::string_view file) {
+    char buffer[255] = {};
+    int n = win::GetPrivateProfileString(section, key, "", buffer, sizeof buffer, file);
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+int WriteIniString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string_view file) {
+    return win::WritePrivateProfileString(section, key, value, file);
+}
+
+int WriteIniString(std::string_view section, std::string_view key, long value, std::string_view file) {
+    return WriteIniString(section, key, std::to_string(value), file);
+}
+
+int ReadIniInt(std::string_view section, std::string_view key, int def, std::string_view file) {
+    return win::GetPrivateProfileInt(section, key, def, file);
+}

@@ -1,0 +1,21 @@
+// Access to control.ini, where every setting of the saver lives.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kSaverSection = "Screen Saver.Vemo's";
+inline constexpr std::string_view kIniFile = "control.ini";
+
+// The value, or the empty text when the section or key is missing; at most 254 characters.
+std::string ReadIniString(std::string_view section, std::string_view key, std::string_view file);
+// Non-zero on success.
+int WriteIniString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string_view file);
+int WriteIniString(std::string_view section, std::string_view key, long value, std::string_view file);
+int ReadIniInt(std::string_view section, std::string_view key, int def, std::string_view file);
+
+// A key of the saver's own section.
+inline std::string ReadSetting(std::string_view key) {
+    return ReadIniString(kSaverSection, key, kIniFile);
+}

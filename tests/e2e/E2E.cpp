@@ -1,0 +1,250 @@
+#include "tests/e2e/E2E.h"
+
+#include <QColor>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> Environment(const std::map<std::string, std::string>& extra) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        auto eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env.erase("QT_QPA_PLATFORM"); // the program must use the X server
+    env.erase("WAYLAND_DISPLAY");
+    env.erase("DBUS_SESSION_BUS_ADDRESS");
+    for (const auto& [k, v] : extra) env[k] = v;
+    std::vector<std::string> out;
+    for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+    return out;
+}
+
+int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outFd,
+          int errFd) {
+    std::vector<std::string> envStrings = Environment(env);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+std::optional<int> WaitPid(int pid, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+} // namespace
+
+XServer::XServer(const std::string& screen, const std::vector<std::string>& extra) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> argv = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    int devnull = open("/dev/null", O_WRONLY);
+    pid_ = Spawn(argv, {}, devnull, devnull);
+    close(devnull);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 15000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number.push_back(c);
+    }
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        if (!WaitPid(pid_, 5s)) {
+            kill(pid_, SIGKILL);
+            WaitPid(pid_, 5s);
+        }
+    }
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+    char name[] = "/tmp/vemosss-e2e-stderr-XXXXXX";
+    int fd = mkstemp(name);
+    errFile_ = name;
+    pid_ = Spawn(argv, env, -1, fd);
+    close(fd);
+}
+
+Process::~Process() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        Wait(5s);
+    }
+    unlink(errFile_.c_str());
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+    if (!status_ && pid_ > 0) {
+        auto r = WaitPid(pid_, timeout);
+        if (r) status_ = r;
+    }
+    return status_;
+}
+
+bool Process::Running() {
+    return pid_ > 0 && !Wait(0ms);
+}
+
+void Process::Signal(int sig) {
+    if (Running()) kill(pid_, sig);
+}
+
+std::string Process::Stderr() const {
+    FILE* f = fopen(errFile_.c_str(), "rb");
+    if (!f) return {};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+Result Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+           std::chrono::milliseconds timeout) {
+    char name[] = "/tmp/vemosss-e2e-out-XXXXXX";
+    int fd = mkstemp(name);
+    int pid = Spawn(argv, env, fd, -1);
+    Result result;
+    if (pid > 0) {
+        auto status = WaitPid(pid, timeout);
+        if (!status) {
+            kill(pid, SIGKILL);
+            WaitPid(pid, 5s);
+        }
+        result.status = status.value_or(-1);
+    }
+    lseek(fd, 0, SEEK_SET);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+    close(fd);
+    unlink(name);
+    return result;
+}
+
+std::map<std::string, std::string> Saver::Env() const {
+    std::map<std::string, std::string> env = {{"DISPLAY", x_.Display()},
+                                              {"VEMOSSS_WINDIR", dir.path()},
+                                              {"HOME", dir.path()},
+                                              {"XDG_CONFIG_HOME", dir.path() + "/config"},
+                                              {"XDG_RUNTIME_DIR", dir.path()},
+                                              {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [k, v] : extraEnv) env[k] = v;
+    return env;
+}
+
+std::unique_ptr<Process> Saver::Start(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv = {VEMOSSS_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Process>(argv, Env());
+}
+
+Result Saver::Xdotool(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Run(argv, {{"DISPLAY", x_.Display()}});
+}
+
+std::optional<std::string> Saver::FindWindow() const {
+    Result r = Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
+    if (r.status != 0 || r.output.empty()) return std::nullopt;
+    return r.output.substr(0, r.output.find('\n'));
+}
+
+std::optional<std::string> Saver::WaitForWindow(std::chrono::milliseconds timeout) const {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto w = FindWindow()) return w;
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+std::vector<int> Saver::Geometry(const std::string& window) const {
+    Result r = Xdotool({"getwindowgeometry", "--shell", window});
+    std::map<std::string, int> values;
+    size_t pos = 0;
+    while (pos < r.output.size()) {
+        size_t end = r.output.find('\n', pos);
+        std::string line = r.output.substr(pos, end - pos);
+        auto eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
+QImage Saver::Screenshot() const {
+    std::string file = dir.File("screen.png");
+    Run({"import", "-display", x_.Display(), "-window", "root", file}, {});
+    QImage image(QString::fromStdString(file));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
+    int count = 0;
+    QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+QRect NeonBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QColor c(image.pixel(x, y));
+            if (c.saturation() > 200 && c.value() > 200) bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+} // namespace e2e

@@ -1,0 +1,91 @@
+// Runs the real program in a private X server and looks at what it does.
+#pragma once
+
+#include "tests/support/TempDir.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// A private Xvfb, started with -noreset so that it survives its clients, stopped on destruction.
+class XServer {
+public:
+    explicit XServer(const std::string& screen = "1024x768x24", const std::vector<std::string>& extra = {});
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    bool Running() const { return pid_ > 0 && !display_.empty(); }
+    const std::string& Display() const { return display_; }
+
+private:
+    int pid_ = -1;
+    std::string display_;
+};
+
+struct Result {
+    int status = -1; // exit status, or -1 when it did not end in time
+    std::string output;
+};
+
+// A program started with an argument vector and its own environment additions.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    // Its exit status, or nullopt if it is still running after `timeout`.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    bool Running();
+    void Signal(int sig);
+    int Pid() const { return pid_; }
+    std::string Stderr() const;
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+    std::string errFile_;
+};
+
+// Runs a helper (xdotool, import, ...) to its end and returns what it printed.
+Result Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+           std::chrono::milliseconds timeout = 20s);
+
+// The program under test with a private Windows directory and no sound card.
+class Saver {
+public:
+    explicit Saver(const XServer& x) : x_(x) {}
+    std::map<std::string, std::string> Env() const;
+    std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
+    void Ini(const std::string& text) const { dir.Write("control.ini", text); }
+    std::string Log() const { return dir.Read("VSS.LOG"); }
+
+    // The first visible window of the program, waited for up to `timeout`.
+    std::optional<std::string> WaitForWindow(std::chrono::milliseconds timeout = 10s) const;
+    std::optional<std::string> FindWindow() const;
+    // Outer geometry of a window: x, y, width, height.
+    std::vector<int> Geometry(const std::string& window) const;
+    QImage Screenshot() const;
+    Result Xdotool(const std::vector<std::string>& arguments) const;
+
+    TempDir dir;
+    std::map<std::string, std::string> extraEnv;
+
+private:
+    const XServer& x_;
+};
+
+// How many pixels of `image` in `area` are close to `colour`.
+int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24);
+// Bright, saturated pixels: the neon lines of the built-in faces.
+QRect NeonBounds(const QImage& image);
+
+} // namespace e2e

@@ -1,0 +1,102 @@
+#include "platform/PictureDecoder.h"
+#include "platform/PictureHolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Corpus(const std::string& path) {
+    return std::string(VEMOSSS_CORPORA) + "/" + path;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DecodePicture, EveryGoodBmpOfTheSuite) {
+    // Qt rejects some of these (2-bit, RLE24, odd header sizes): the fallback decoder takes them.
+    for (const char* name : {"pal1.bmp", "pal4.bmp", "pal4rle.bmp", "pal8.bmp", "pal8rle.bmp", "pal8os2.bmp",
+                             "pal8v4.bmp", "pal8v5.bmp", "rgb16.bmp", "rgb16-565.bmp", "rgb24.bmp",
+                             "rgb32.bmp", "rgb32bf.bmp", "pal8topdown.bmp", "pal8w124.bmp", "pal8w125.bmp"}) {
+        auto image = platform::DecodePictureFile(Corpus(std::string("bmpsuite/g/") + name));
+        ASSERT_TRUE(image) << name;
+        EXPECT_GT(image->width(), 0) << name;
+    }
+    for (const char* name : {"pal8os2v2.bmp", "rgba32-61754.bmp", "rgb32h52.bmp", "rgba32h56.bmp"})
+        EXPECT_TRUE(platform::DecodePictureFile(Corpus(std::string("bmpsuite/q/") + name))) << name;
+}
+
+TEST(DecodePicture, DibWithoutItsFileHeader) {
+    std::string bmp = Bytes(Corpus("bmpsuite/g/pal8.bmp"));
+    ASSERT_GT(bmp.size(), 14u);
+    auto image = platform::DecodePictureBytes(std::string_view(bmp).substr(14));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(127, 64));
+    auto full = platform::DecodePictureBytes(bmp);
+    EXPECT_EQ(image->pixel(10, 10), full->pixel(10, 10));
+    bmp = Bytes(Corpus("bmpsuite/g/rgb24.bmp"));
+    EXPECT_TRUE(platform::DecodePictureBytes(std::string_view(bmp).substr(14)));
+}
+
+TEST(DecodePicture, IconsAndMetafiles) {
+    auto icon = platform::DecodePictureFile(Corpus("pillow/Tests/images/hopper.ico"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+    for (const char* file : {"pillow/Tests/images/drawing.wmf", "libgdiplus/tests/test.wmf"}) {
+        auto wmf = platform::DecodePictureFile(Corpus(file));
+        ASSERT_TRUE(wmf) << file;
+        EXPECT_GT(wmf->width(), 10) << file;
+    }
+    auto drawing = platform::DecodePictureFile(Corpus("pillow/Tests/images/drawing.wmf"));
+    EXPECT_EQ(drawing->size(), QSize(83, 83));
+}
+
+TEST(DecodePicture, FormatIsDecidedByContent) {
+    EXPECT_EQ(platform::DetectPictureFormat("BM...."), platform::PictureFormat::Bmp);
+    EXPECT_EQ(platform::DetectPictureFormat(std::string("\0\0\1\0\1\0", 6)), platform::PictureFormat::Icon);
+    EXPECT_EQ(platform::DetectPictureFormat("\xD7\xCD\xC6\x9A"), platform::PictureFormat::Metafile);
+    EXPECT_EQ(platform::DetectPictureFormat("\x89PNG\r\n\x1a\n"), platform::PictureFormat::Unknown);
+    EXPECT_EQ(platform::DetectPictureFormat(""), platform::PictureFormat::Unknown);
+}
+
+TEST(DecodePicture, AbsurdDimensionsAreRefused) {
+    // A BMP header that claims 20000 x 20000 pixels of 24 bits with almost no data.
+    std::string bmp = Bytes(Corpus("bmpsuite/g/rgb24.bmp"));
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(18, 20000);
+    put32(22, 20000);
+    EXPECT_FALSE(platform::DecodePictureBytes(bmp));
+}
+
+TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
+    platform::PictureHolder holder(100, 125);
+    ASSERT_TRUE(holder.LoadBuiltIn("pictures/face.bmp"));
+    auto before = holder.Image();
+    EXPECT_FALSE(holder.LoadPicture(Corpus("bmpsuite/b/badbitcount.bmp")));
+    EXPECT_FALSE(holder.LoadPicture("/no/such/file"));
+    EXPECT_FALSE(holder.LoadPicture("/"));
+    EXPECT_EQ(holder.Image(), before);
+    EXPECT_EQ(holder.Width(), 100);
+    EXPECT_EQ(holder.Height(), 125);
+}
+
+TEST(PictureHolder, BuiltInPicturesAre100By125) {
+    for (const char* name : {"pictures/face.bmp", "pictures/face-hurt.bmp"}) {
+        platform::PictureHolder holder(1, 1);
+        ASSERT_TRUE(holder.LoadBuiltIn(name)) << name;
+        EXPECT_EQ(holder.Width(), 100);
+        EXPECT_EQ(holder.Height(), 125);
+    }
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "platform/ProfileText.h"
+
+#include <gtest/gtest.h>
+
+using platform::ProfileAssign;
+using platform::ProfileInteger;
+using platform::ProfileLookup;
+
+namespace {
+
+struct LookupCase {
+    const char* name;
+    std::string text;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+class ProfileLookupTest : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProfileLookupTest, FindsWhatWindowsFinds) {
+    const LookupCase& c = GetParam();
+    EXPECT_EQ(ProfileLookup(c.text, c.section, c.key), c.expected);
+}
+
+const std::string kIni = "[boot]\r\nshell=progman.exe\r\n\r\n[Screen Saver.Vemo's]\r\nSpeed=12\r\n"
+                         "  Method  =  Bounce  \r\n;Speed=99\r\nSound=\"C:\\ow.wav\"\r\nPicture='a b'\r\n"
+                         "Empty=\r\nSpeed=7\r\n[Other]\r\nSpeed=3\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileLookupTest,
+    testing::Values(
+        LookupCase{"plain", kIni, "Screen Saver.Vemo's", "Speed", "12"},
+        LookupCase{"section_case", kIni, "screen saver.VEMO'S", "speed", "12"},
+        LookupCase{"blanks_trimmed", kIni, "Screen Saver.Vemo's", "Method", "Bounce"},
+        LookupCase{"double_quotes", kIni, "Screen Saver.Vemo's", "Sound", "C:\\ow.wav"},
+        LookupCase{"single_quotes", kIni, "Screen Saver.Vemo's", "Picture", "a b"},
+        LookupCase{"empty_value", kIni, "Screen Saver.Vemo's", "Empty", ""},
+        LookupCase{"missing_key", kIni, "Screen Saver.Vemo's", "Mute", std::nullopt},
+        LookupCase{"missing_section", kIni, "Nope", "Speed", std::nullopt},
+        LookupCase{"key_in_other_section_only", kIni, "boot", "Speed", std::nullopt},
+        LookupCase{"comment_is_not_a_key", "[s]\n;k=1\n", "s", ";k", std::nullopt},
+        LookupCase{"lf_only", "[s]\nk=v\n", "s", "k", "v"},
+        LookupCase{"cr_only", "[s]\rk=v\rj=w", "s", "j", "w"},
+        LookupCase{"no_final_newline", "[s]\r\nk=last", "s", "k", "last"},
+        LookupCase{"first_of_duplicate_sections", "[s]\nk=1\n[s]\nk=2\nj=3\n", "s", "j", std::nullopt},
+        LookupCase{"unmatched_quote_kept", "[s]\nk=\"abc\n", "s", "k", "\"abc"},
+        LookupCase{"lone_quote_kept", "[s]\nk=\"\n", "s", "k", "\""},
+        LookupCase{"nul_ends_value", std::string("[s]\nk=ab\0cd\n", 12), "s", "k", "ab"},
+        LookupCase{"high_bytes_passed_through", "[s]\nk=\xE9t\xE9\n", "s", "k", "\xE9t\xE9"},
+        LookupCase{"section_with_blanks", "  [ s ]  \nk=v\n", "s", "k", "v"},
+        LookupCase{"binary_junk", std::string("\x00\xff[\x01]\n=\n[s\n]]\n", 13), "s", "k", std::nullopt}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+
+TEST(ProfileLookup, SurvivesAHugeLine) {
+    std::string text = "[s]\nk=" + std::string(10 * 1024 * 1024, 'x') + "\nj=1";
+    EXPECT_EQ(ProfileLookup(text, "s", "j"), "1");
+    EXPECT_EQ(ProfileLookup(text, "s", "k")->size(), 10u * 1024 * 1024);
+}
+
+struct AssignCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+class ProfileAssignTest : public testing::TestWithParam<AssignCase> {};
+
+TEST_P(ProfileAssignTest, ChangesOnlyItsOwnLine) {
+    const AssignCase& c = GetParam();
+    EXPECT_EQ(ProfileAssign(c.before, c.section, c.key, c.value), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileAssignTest,
+    testing::Values(
+        AssignCase{"replace_keeps_spelling_and_neighbours",
+                   "; top\r\n[A]\r\n  Speed = 5 \r\nx=1\r\n[B]\r\ny=2", "a", "speed", "9",
+                   "; top\r\n[A]\r\n  Speed =9\r\nx=1\r\n[B]\r\ny=2"},
+        AssignCase{"new_key_after_last_entry", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v",
+                   "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
+        AssignCase{"new_key_in_last_section_without_newline", "[A]\nx=1", "A", "k", "v", "[A]\nx=1\nk=v\n"},
+        AssignCase{"new_section_at_end", "[A]\r\nx=1\r\n", "B", "k", "v", "[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
+        AssignCase{"new_section_without_final_newline", "[A]\nx=1", "B", "k", "", "[A]\nx=1\n\n[B]\nk=\n"},
+        AssignCase{"empty_file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        AssignCase{"empty_section_header_last", "[A]", "A", "k", "v", "[A]\r\nk=v\r\n"},
+        AssignCase{"first_duplicate_wins", "[A]\nk=1\nk=2\n", "A", "K", "3", "[A]\nk=3\nk=2\n"},
+        AssignCase{"cr_only_file", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"}),
+    [](const testing::TestParamInfo<AssignCase>& info) { return std::string(info.param.name); });
+
+TEST(ProfileAssign, ReadsBackWhatItWrote) {
+    std::string text = "junk\r\n[Screen Saver.Vemo's]\r\n";
+    for (const char* key : {"Speed", "Method", "Colour"})
+        text = ProfileAssign(text, "Screen Saver.Vemo's", key, key);
+    for (const char* key : {"Speed", "Method", "Colour"})
+        EXPECT_EQ(ProfileLookup(text, "SCREEN SAVER.VEMO'S", key), key);
+    EXPECT_EQ(text.rfind("junk\r\n", 0), 0u);
+}
+
+TEST(ProfileInteger, ParsesLikeGetPrivateProfileInt) {
+    EXPECT_EQ(ProfileInteger("1"), 1);
+    EXPECT_EQ(ProfileInteger(" 12abc"), 12);
+    EXPECT_EQ(ProfileInteger("-3"), -3);
+    EXPECT_EQ(ProfileInteger("abc"), 0);
+    EXPECT_EQ(ProfileInteger(""), 0);
+    EXPECT_EQ(ProfileInteger("99999999999999"), 2147483647);
+}
+
+} // namespace
