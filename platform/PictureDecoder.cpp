@@ -8,9 +8,16 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -122,6 +129,75 @@ std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const cha
     }
 }
 
+// Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
+// crafted ones: it draws in a child process that may take at most kMetafileSeconds.
+constexpr int kMetafileSeconds = 10;
+
+bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+    while (size > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        ssize_t n = ::read(fd, out, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
+    InitialiseMagick();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+    pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return nullptr;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        auto image = DecodeWithMagick(bytes, "WMF");
+        std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
+        bool ok = ::write(fds[1], size, sizeof size) == sizeof size;
+        for (int y = 0; ok && image && y < image->height(); ++y) {
+            const char* line = reinterpret_cast<const char*>(image->constScanLine(y));
+            std::size_t left = static_cast<std::size_t>(image->width()) * 4;
+            while (ok && left > 0) {
+                ssize_t n = ::write(fds[1], line, left);
+                ok = n > 0;
+                line += ok ? n : 0;
+                left -= ok ? static_cast<std::size_t>(n) : 0;
+            }
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMetafileSeconds);
+    std::int32_t size[2] = {0, 0};
+    std::shared_ptr<const QImage> result;
+    if (ReadFully(fds[0], reinterpret_cast<char*>(size), sizeof size, deadline) &&
+        SizeAcceptable(size[0], size[1])) {
+        QImage image(size[0], size[1], QImage::Format_ARGB32_Premultiplied);
+        bool ok = !image.isNull();
+        for (int y = 0; ok && y < size[1]; ++y)
+            ok = ReadFully(fds[0], reinterpret_cast<char*>(image.scanLine(y)),
+                           static_cast<std::size_t>(size[0]) * 4, deadline);
+        if (ok) result = Finish(std::move(image));
+    }
+    ::close(fds[0]);
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
 } // namespace
 
 PictureFormat DetectPictureFormat(std::string_view b) {
@@ -150,7 +226,7 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
         if (auto image = DecodeWithQt(bytes, "ico")) return image;
         return DecodeWithMagick(bytes, "ICO");
     case PictureFormat::Metafile:
-        return DecodeWithMagick(bytes, "WMF");
+        return DecodeMetafile(bytes);
     case PictureFormat::Unknown:
         break;
     }

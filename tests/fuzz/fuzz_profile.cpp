@@ -1,0 +1,18 @@
+// The profile reader and writer on any bytes: no crash, and what is written reads back.
+#include "platform/ProfileText.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    platform::ProfileLookup(text, "Screen Saver.Vemo's", "Speed");
+    platform::ProfileLookup(text, "ScreenSaver", "Password");
+    // Names and values that a caller can pass: no line breaks, no '=' in a key, trimmed.
+    std::string written = platform::ProfileAssign(text, "Screen Saver.Vemo's", "Method", "Bounce");
+    auto back = platform::ProfileLookup(written, "screen saver.vemo's", "method");
+    if (!back || *back != "Bounce") std::abort();
+    platform::ProfileInteger(text.substr(0, 32));
+    return 0;
+}
