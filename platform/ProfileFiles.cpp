@@ -7,18 +7,6 @@
 #include <cstring>
 
 namespace platform {
-namespace {
-
-std::string DirStampKey(const std::string& dir, FileStamp* stamp) {
-    struct stat st {};
-    if (::stat(dir.empty() ? "." : dir.c_str(), &st) == 0)
-        *stamp = FileStamp{st.st_dev, st.st_ino, 0,
-                           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, 0};
-    return dir;
-}
-
-} // namespace
-
 std::string WindowsDirectoryPath() {
     std::string dir;
     if (const char* windir = std::getenv("VEMOSSS_WINDIR"); windir && *windir)
@@ -35,48 +23,47 @@ std::string WindowsDirectoryPath() {
 
 std::string ProfileFiles::Resolve(std::string_view file) {
     std::string name(file);
-    std::string dir = DirectoryOf(name);
-    if (name.find('/') == std::string::npos) dir = WindowsDirectoryPath();
+    std::string dir = name.find('/') == std::string::npos ? WindowsDirectoryPath() : DirectoryOf(name);
     std::string base = BaseNameOf(name);
-
-    // Directory listings are costly; keep the match until the folder itself changes.
-    std::string cacheKey = dir + '\0' + base;
-    FileStamp dirStamp;
-    DirStampKey(dir, &dirStamp);
-    auto it = resolved_.find(cacheKey);
-    if (it != resolved_.end() && it->second.dirStamp == dirStamp) return it->second.path;
-    std::string path = (dir.empty() ? std::string() : dir + "/") + MatchNameInDirectory(dir, base);
-    resolved_[cacheKey] = Resolved{dirStamp, path};
-    return path;
+    return (dir.empty() ? std::string() : dir + "/") + MatchNameInDirectory(dir, base);
 }
 
-const std::string* ProfileFiles::Text(std::string_view file) {
-    std::string path = Resolve(file);
-    FileStamp stamp;
-    if (!StatRegularFile(path, &stamp)) {
-        files_.erase(path);
-        return nullptr;
+const ProfileIndex* ProfileFiles::Index(std::string_view file) {
+    auto it = known_.find(file);
+    if (it == known_.end()) it = known_.emplace(std::string(file), Known{}).first;
+    Known& k = it->second;
+    if (file.find('/') == std::string_view::npos) {
+        std::string windowsDir = WindowsDirectoryPath();
+        if (windowsDir != k.windowsDir) {
+            k = Known{};
+            k.windowsDir = std::move(windowsDir);
+        }
     }
-    auto it = files_.find(path);
-    if (it != files_.end() && it->second.stamp == stamp) return &it->second.text;
-    Cached fresh;
-    if (!ReadWholeFile(path, &fresh.text)) return nullptr;
-    // Stamp before the read could miss a write during it; stat again so the next call re-reads then.
-    if (!StatRegularFile(path, &fresh.stamp)) return nullptr;
-    auto& slot = files_[path];
-    slot = std::move(fresh);
-    if (slot.stamp != stamp) slot.stamp = FileStamp{}; // changed while reading: trust this copy only once
-    return &slot.text;
+    // Listing the folder for the name's letter case is needed only when the known file is gone.
+    FileStamp stamp;
+    if (k.path.empty() || !StatRegularFile(k.path, &stamp)) {
+        k.path = Resolve(file);
+        k.loaded = false;
+        if (!StatRegularFile(k.path, &stamp)) return nullptr;
+    }
+    if (k.loaded && k.stamp == stamp) return &k.index;
+    std::string text;
+    if (!ReadWholeFile(k.path, &text)) return nullptr;
+    k.index = ProfileIndex(text);
+    // A write during the read could leave the stamp unchanged on a coarse clock: stat again afterwards.
+    FileStamp after;
+    k.loaded = StatRegularFile(k.path, &after) && after == stamp;
+    k.stamp = stamp;
+    return &k.index;
 }
 
 int ProfileFiles::GetPrivateProfileString(std::string_view section, std::string_view key,
                                           std::string_view def, char* buffer, int size,
                                           std::string_view file) {
     if (!buffer || size <= 0) return 0;
-    std::string value(def);
-    if (const std::string* text = Text(file)) {
-        if (auto found = ProfileLookup(*text, section, key)) value = std::move(*found);
-    }
+    std::string_view value = def;
+    if (const ProfileIndex* index = Index(file))
+        if (const std::string* found = index->Find(section, key)) value = *found;
     // The buffer keeps one place for the closing NUL.
     std::size_t n = std::min(value.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, value.data(), n);
@@ -86,9 +73,8 @@ int ProfileFiles::GetPrivateProfileString(std::string_view section, std::string_
 
 int ProfileFiles::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                                        std::string_view file) {
-    const std::string* text = Text(file);
-    if (!text) return def;
-    auto found = ProfileLookup(*text, section, key);
+    const ProfileIndex* index = Index(file);
+    const std::string* found = index ? index->Find(section, key) : nullptr;
     return found ? ProfileInteger(*found) : def;
 }
 
@@ -104,8 +90,7 @@ int ProfileFiles::WritePrivateProfileString(std::string_view section, std::strin
         if (exists && !ReadWholeFile(path, &text)) why = "cannot read " + path;
     }
     if (why.empty()) why = ReplaceFileAtomically(path, ProfileAssign(text, section, key, value));
-    files_.erase(path);
-    resolved_.clear();
+    known_.clear();
     if (error) *error = why;
     return why.empty() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Files.h"
+#include "platform/ProfileText.h"
 
 #include <map>
 #include <string>
@@ -12,6 +13,8 @@ namespace platform {
 // The Windows directory: $VEMOSSS_WINDIR, else $XDG_CONFIG_HOME/vemosss, else ~/.config/vemosss.
 std::string WindowsDirectoryPath();
 
+// Every read asks the file again: a file that has not changed since the last read (same inode, size and
+// times) is not read and parsed again, so a value written by another process is seen by the next read.
 class ProfileFiles {
 public:
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
@@ -26,18 +29,16 @@ public:
     std::string Resolve(std::string_view file);
 
 private:
-    struct Cached {
-        FileStamp stamp;
-        std::string text;
-    };
-    struct Resolved {
-        FileStamp dirStamp;
+    struct Known {
+        std::string windowsDir; // for a bare name: the directory it was resolved in
         std::string path;
+        FileStamp stamp;
+        bool loaded = false;
+        ProfileIndex index;
     };
-    const std::string* Text(std::string_view file);
+    const ProfileIndex* Index(std::string_view file);
 
-    std::map<std::string, Resolved, std::less<>> resolved_;
-    std::map<std::string, Cached, std::less<>> files_;
+    std::map<std::string, Known, std::less<>> known_;
 };
 
 } // namespace platform

@@ -156,6 +156,37 @@ std::string ProfileAssign(std::string_view text, std::string_view section, std::
     return out;
 }
 
+ProfileIndex::ProfileIndex(std::string_view text) {
+    Section* current = nullptr;
+    for (std::size_t pos = 0; pos < text.size();) {
+        Line line = LineAt(text, pos);
+        std::string_view content = text.substr(line.begin, line.end - line.begin);
+        pos = line.next;
+        if (auto name = SectionName(content)) {
+            bool seen = false;
+            for (const Section& s : sections_) seen = seen || SameName(s.name, *name);
+            current = seen ? nullptr : &sections_.emplace_back(Section{std::string(*name), {}});
+            continue;
+        }
+        if (!current) continue;
+        auto entry = EntryOf(content);
+        if (!entry) continue;
+        bool seen = false;
+        for (const auto& e : current->entries) seen = seen || SameName(e.first, entry->key);
+        if (!seen) current->entries.emplace_back(std::string(entry->key), CleanValue(entry->value));
+    }
+}
+
+const std::string* ProfileIndex::Find(std::string_view section, std::string_view key) const {
+    for (const Section& s : sections_) {
+        if (!SameName(s.name, section)) continue;
+        for (const auto& e : s.entries)
+            if (SameName(e.first, key)) return &e.second;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 int ProfileInteger(std::string_view value) {
     std::string_view s = Trim(value);
     bool negative = false;

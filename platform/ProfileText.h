@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,22 @@ std::optional<std::string> ProfileLookup(std::string_view text, std::string_view
 // last entry of its section, a new section at the end of the file. Every other byte stays as it was.
 std::string ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
                           std::string_view value);
+
+// The same lookups as ProfileLookup, prepared once for a file that is read often.
+class ProfileIndex {
+public:
+    ProfileIndex() = default;
+    explicit ProfileIndex(std::string_view text);
+    // nullptr when the section or key is missing.
+    const std::string* Find(std::string_view section, std::string_view key) const;
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries; // first of each key only
+    };
+    std::vector<Section> sections_; // first of each name only
+};
 
 // The integer GetPrivateProfileInt makes of a value: optional blanks and sign, then decimal digits.
 int ProfileInteger(std::string_view value);

@@ -106,7 +106,7 @@ bool QtPlatform::SystemParametersInfo(unsigned action, unsigned param, void*, un
 
 bool QtPlatform::SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) {
     if (!window) return false;
-    constexpr unsigned kNoSize = 1, kNoMove = 2;
+    constexpr unsigned kNoMove = 2;
     if (!(flags & kNoMove)) window->MoveTo(x, y);
     (void)cx, (void)cy;
     if (insertAfter == kTopmost) window->MakeTopmost();

@@ -1,0 +1,51 @@
+// ReadIniString on a control.ini of 200 lines, as the saver calls it at every tick and every input event.
+#include "platform/QtPlatform.h"
+#include "store/SettingsStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+struct Fixture {
+    Fixture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vemosss-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        setenv("VEMOSSS_WINDIR", dir.c_str(), 1);
+        std::ofstream ini(dir + "/control.ini", std::ios::binary);
+        // Sections of other programs first, as a real control.ini has them; ours near the end.
+        for (int s = 0; s < 9; ++s) {
+            ini << "[Other Program " << s << "]\r\n";
+            for (int k = 0; k < 18; ++k) ini << "Entry" << k << "=some value " << k << "\r\n";
+            ini << "\r\n";
+        }
+        ini << "[Screen Saver.Vemo's]\r\nSpeed=5\r\nMute=False\r\nIgnore Mouse=False\r\nIgnore "
+               "Keyboard=False\r\n"
+               "PWProtected=0\r\nKeep Log=False\r\nColour=0\r\nMethod=Bounce\r\n";
+        platform::Install(&system);
+    }
+    ~Fixture() { std::filesystem::remove_all(dir); }
+    std::string dir;
+    platform::QtPlatform system;
+};
+
+void BM_ReadIniString(benchmark::State& state) {
+    static Fixture fixture;
+    for (auto _ : state) benchmark::DoNotOptimize(ReadIniString(kSaverSection, "Method", kIniFile));
+    if (ReadIniString(kSaverSection, "Method", kIniFile) != "Bounce") state.SkipWithError("wrong value read");
+}
+BENCHMARK(BM_ReadIniString);
+
+void BM_ReadIniStringMissingKey(benchmark::State& state) {
+    static Fixture fixture;
+    for (auto _ : state) benchmark::DoNotOptimize(ReadIniString(kSaverSection, "Ignore Nothing", kIniFile));
+}
+BENCHMARK(BM_ReadIniStringMissingKey);
+
+} // namespace
+
+BENCHMARK_MAIN();
