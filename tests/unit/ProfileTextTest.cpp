@@ -21,7 +21,8 @@ class ProfileLookupTest : public testing::TestWithParam<LookupCase> {};
 TEST_P(ProfileLookupTest, FindsWhatWindowsFinds) {
     const LookupCase& c = GetParam();
     EXPECT_EQ(ProfileLookup(c.text, c.section, c.key), c.expected);
-    const std::string* indexed = platform::ProfileIndex(c.text).Find(c.section, c.key);
+    const platform::ProfileIndex index(c.text);
+    const std::string* indexed = index.Find(c.section, c.key);
     EXPECT_EQ(indexed ? std::optional<std::string>(*indexed) : std::nullopt, c.expected) << "prepared index";
 }
 
