@@ -178,6 +178,8 @@ unsigned QtPlatform::waveOutGetNumDevs() {
 
 bool QtPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
     constexpr unsigned kNoDefault = 2;
+    // The sound blocks this thread: what changed on screen before it is painted first.
+    if (app_) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return PlaySoundSync(FindSoundFile(sound), !(flags & kNoDefault));
 }
 

@@ -39,7 +39,6 @@ QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer) : music_(st
     });
     pattern_.OnChange([this](const Rect&) { update(); });
 
-    // A Windows timer never re-enters its handler: ticks that fall due meanwhile are dropped.
     animationTimer_.setTimerType(Qt::PreciseTimer);
     animationTimer_.setInterval(10);
     connect(&animationTimer_, &QTimer::timeout, this, [this] { Tick(); });
@@ -49,10 +48,7 @@ QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer) : music_(st
 QtSaverWindow::~QtSaverWindow() = default;
 
 void QtSaverWindow::Tick() {
-    if (ticking_ || !events_.animationTick) return;
-    ticking_ = true;
-    events_.animationTick();
-    ticking_ = false;
+    if (events_.animationTick) events_.animationTick();
 }
 
 void QtSaverWindow::ShowMaximized() {

@@ -72,7 +72,6 @@ private:
     std::unique_ptr<MMControl> music_;
     HeldKeys lock_{this};
     QTimer animationTimer_;
-    bool ticking_ = false;
     bool pressedOnPicture_ = false;
     bool pressed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "common/Random.h"
+#include "saver/Animation.h"
 #include "saver/Input.h"
 #include "saver/Music.h"
 #include "store/SettingsStore.h"
@@ -128,6 +129,7 @@ void LoadSaverWindow(Saver& saver) {
     platform::SaverEvents events;
     events.resize = [&saver] { SaverResize(saver); };
     events.paint = [&saver](platform::DeviceContext* dc) { TileBackground(saver, dc); };
+    events.animationTick = [&saver] { AnimationTick(saver); };
     WireSaverInput(saver, events);
     saver.window.SetEvents(std::move(events));
     saver.window.MusicPlayer().OnDone([&saver] { MusicDone(saver); });

@@ -34,4 +34,5 @@ struct Saver {
     SaverState state;
     // Loads and shows the password prompt; it disables the window while it is open.
     std::function<void()> openPasswordPrompt;
+    bool inTick = false; // an animation step is running
 };

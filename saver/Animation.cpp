@@ -1,0 +1,152 @@
+#include "saver/Animation.h"
+
+#include "common/Numbers.h"
+#include "common/Random.h"
+#include "common/WaitSeconds.h"
+#include "platform/Win.h"
+#include "store/SettingsStore.h"
+
+#include <cmath>
+
+namespace {
+
+// A random whole position in [0, extent].
+int RandomPosition(int extent) {
+    return static_cast<int>(std::nearbyint(Rnd() * static_cast<float>(extent)));
+}
+
+} // namespace
+
+void AnimationTick(Saver& saver) {
+    // A step is never re-entered: ticks that fall due during an edge event's wait are dropped.
+    if (saver.state.Loading || saver.inTick) return;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(saver.inTick);
+    const std::string method = ReadSetting("Method");
+    if (method == "Random")
+        RandomStep(saver);
+    else if (method == "Vertical")
+        VerticalStep(saver);
+    else if (method == "Bounce")
+        BounceStep(saver);
+    else
+        HorizontalStep(saver);
+}
+
+void BounceStep(Saver& saver) {
+    SaverState& s = saver.state;
+    platform::PictureHolder& picture = saver.window.MainPicture();
+    if (s.Loading) return;
+    if (s.BounceDirection < 1 || s.BounceDirection > 4) return;
+
+    const int step = s.Speed;
+    const int dx = (s.BounceDirection == 2 || s.BounceDirection == 3) ? step : -step;
+    const int dy = (s.BounceDirection == 3 || s.BounceDirection == 4) ? step : -step;
+    picture.Move(picture.Left() + dx, picture.Top() + dy);
+
+    const bool atLeft = picture.Left() <= 0;
+    const bool atRight = picture.Left() >= s.ScreenWidth - picture.Width();
+    const bool atTop = picture.Top() <= 0;
+    const bool atBottom = picture.Top() >= s.ScreenHeight - picture.Height();
+    std::int16_t turn = 0;
+    switch (s.BounceDirection) {
+    case 1:
+        turn = atLeft ? 2 : atTop ? 4 : 0;
+        break;
+    case 2:
+        turn = atRight ? 1 : atTop ? 3 : 0;
+        break;
+    case 3:
+        turn = atRight ? 4 : atBottom ? 2 : 0;
+        break;
+    case 4:
+        turn = atLeft ? 3 : atBottom ? 1 : 0;
+        break;
+    }
+    if (turn == 0) return;
+    s.BounceDirection = turn;
+    EdgeEvent(saver, EdgeForm::Bounce);
+}
+
+void RandomStep(Saver& saver) {
+    SaverState& s = saver.state;
+    platform::PictureHolder& picture = saver.window.MainPicture();
+    Randomize(win::Timer());
+    const int r = static_cast<int>(Rnd() * 4) + 1;
+    int left = picture.Left(), top = picture.Top();
+    switch (r) {
+    case 1:
+        left += s.Speed;
+        break;
+    case 2:
+        left -= s.Speed;
+        break;
+    case 3:
+        top += s.Speed;
+        break;
+    default:
+        top -= s.Speed;
+        break;
+    }
+    if (left > s.ScreenWidth) left = s.ScreenWidth;
+    if (left <= 0) left = 0;
+    if (top > s.ScreenHeight) top = s.ScreenHeight;
+    if (top <= 0) top = 0;
+    picture.Move(left, top);
+}
+
+void VerticalStep(Saver& saver) {
+    SaverState& s = saver.state;
+    platform::PictureHolder& picture = saver.window.MainPicture();
+    Randomize(win::Timer());
+    picture.SetTop(s.TravelForward ? picture.Top() + s.Speed : picture.Top() - s.Speed);
+    if (picture.Top() >= s.ScreenHeight || picture.Top() <= 0) {
+        EdgeEvent(saver, EdgeForm::Vertical);
+        if (s.TravelForward) {
+            Randomize(win::Timer());
+            picture.SetLeft(RandomPosition(s.ScreenWidth));
+        }
+        picture.SetTop(s.TravelForward ? s.ScreenHeight : 0);
+        s.TravelForward = !s.TravelForward;
+    }
+}
+
+void HorizontalStep(Saver& saver) {
+    SaverState& s = saver.state;
+    platform::PictureHolder& picture = saver.window.MainPicture();
+    Randomize(win::Timer());
+    picture.SetLeft(s.TravelForward ? picture.Left() + s.Speed : picture.Left() - s.Speed);
+    if (picture.Left() >= s.ScreenWidth || picture.Left() <= 0) {
+        EdgeEvent(saver, EdgeForm::Horizontal);
+        if (s.TravelForward) {
+            Randomize(win::Timer());
+            picture.SetTop(RandomPosition(s.ScreenHeight));
+        }
+        picture.SetLeft(s.TravelForward ? s.ScreenWidth : 0);
+        s.TravelForward = !s.TravelForward;
+    }
+}
+
+void EdgeEvent(Saver& saver, EdgeForm form) {
+    SaverState& s = saver.state;
+    platform::SaverWindow& w = saver.window;
+    w.SparePicture().AssignPicture(w.MainPicture());
+    w.MainPicture().AssignPicture(w.SecondPicture());
+
+    // At the right and bottom edges the horizontal and vertical forms play no sound.
+    const bool soundAllowed = form == EdgeForm::Bounce || !s.TravelForward;
+    if (s.SoundOn && soundAllowed) {
+        std::string sound = ReadSetting("Sound");
+        if (sound.empty()) sound = "ow!.wav";
+        win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
+    }
+    if (!s.SoundOn) {
+        const double seconds = Val(ReadSetting("Time4Pic2"));
+        WaitSeconds(form == EdgeForm::Vertical ? static_cast<float>(CInt(seconds))
+                                               : static_cast<float>(seconds));
+    }
+    w.MainPicture().AssignPicture(w.SparePicture());
+}
