@@ -42,8 +42,14 @@ constexpr int kTopmost = -1;
 QtPlatform::QtPlatform() = default;
 QtPlatform::~QtPlatform() = default;
 
-void QtPlatform::StartToolkit(int& argc, char** argv) {
+void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     if (app_) return;
+    if (use == Toolkit::Animation) {
+        // Shared-memory frames make every small repaint a round trip to the X server, and the GLib loop
+        // adds wake-ups: both cost more than they save when a small picture moves every 10 ms.
+        if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+    }
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vemosss"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vemo's Screen Saver I"));

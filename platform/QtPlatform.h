@@ -12,13 +12,17 @@ class QApplication;
 
 namespace platform {
 
+// What the toolkit is started for: the saver's animation wants few wake-ups per frame, the dialogs want the
+// desktop's event loop for its file choosers.
+enum class Toolkit { Animation, Dialogs };
+
 class QtPlatform final : public Platform {
 public:
     QtPlatform();
     ~QtPlatform() override;
 
     // Windows need the toolkit; a start that opens none never starts it.
-    void StartToolkit(int& argc, char** argv);
+    void StartToolkit(int& argc, char** argv, Toolkit use);
     int RunMessageLoop();
     // SIGTERM and SIGINT run `handler` on the user-interface thread.
     void OnTerminate(std::function<void()> handler);

@@ -21,11 +21,11 @@ std::string ArgumentString(int argc, char** argv) {
     return arguments;
 }
 
-StartMode EntryRoutine(std::string_view arguments, const std::function<void()>& startWindows) {
+StartMode EntryRoutine(std::string_view arguments, const std::function<void(StartMode)>& startWindows) {
     const bool logging = ReadSetting("Keep Log") == "True";
     const StartMode mode = DispatchArgument(arguments);
     if (mode == StartMode::Nothing) return mode;
-    if (startWindows) startWindows();
+    if (startWindows) startWindows(mode);
     if (mode == StartMode::Saver) {
         if (logging) WriteLogLine("Start Vemo's Screen Saver");
         win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);

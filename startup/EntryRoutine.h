@@ -16,4 +16,4 @@ std::string ArgumentString(int argc, char** argv);
 
 // Logs the start and opens the saver window or the settings dialog. `startWindows` runs first when a window
 // is about to open. Returns the mode it started.
-StartMode EntryRoutine(std::string_view arguments, const std::function<void()>& startWindows);
+StartMode EntryRoutine(std::string_view arguments, const std::function<void(StartMode)>& startWindows);

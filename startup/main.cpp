@@ -8,7 +8,11 @@
 int main(int argc, char** argv) {
     static platform::QtPlatform system;
     platform::Install(&system);
-    StartMode mode = EntryRoutine(ArgumentString(argc, argv), [&] { system.StartToolkit(argc, argv); });
+    StartMode mode = EntryRoutine(ArgumentString(argc, argv), [&](StartMode starting) {
+        system.StartToolkit(argc, argv,
+                            starting == StartMode::Saver ? platform::Toolkit::Animation
+                                                         : platform::Toolkit::Dialogs);
+    });
     if (mode == StartMode::Nothing) return 0;
     // An idle launcher stops the saver with SIGTERM: leave as input would, giving the desktop back.
     system.OnTerminate([mode] {

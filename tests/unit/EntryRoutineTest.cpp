@@ -37,7 +37,7 @@ TEST(EntryRoutine, RefusedArgumentDoesNothing) {
     fake::Installed f;
     f.sys.SetSetting("Keep Log", "True");
     bool started = false;
-    EXPECT_EQ(EntryRoutine("/x", [&] { started = true; }), StartMode::Nothing);
+    EXPECT_EQ(EntryRoutine("/x", [&](StartMode) { started = true; }), StartMode::Nothing);
     EXPECT_FALSE(started);
     EXPECT_TRUE(f.sys.appended.empty());
     EXPECT_TRUE(f.sys.CallsStartingWith({"SystemParametersInfo", "ShowMaximized"}).empty());
