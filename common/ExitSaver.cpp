@@ -3,6 +3,8 @@
 #include "platform/Win.h"
 #include "store/EventLog.h"
 
+#include <cstdlib>
+
 void ExitSaver(platform::SaverWindow& saverWindow) {
     LogIfKept("Exit Vemo's Screen Saver");
     saverWindow.MusicPlayer().SetCommand("stop");
@@ -12,4 +14,5 @@ void ExitSaver(platform::SaverWindow& saverWindow) {
     }
     win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
     platform::Current().EndProcess(0);
+    std::abort(); // EndProcess does not come back
 }

@@ -37,6 +37,8 @@ public:
     virtual bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy,
                               unsigned flags) = 0;
     virtual int ShowCursor(bool show) = 0;
+    // Until it closes, no other window of the program can be activated or get input.
+    virtual void SetSysModalWindow(Window* window) = 0;
     virtual int GetSystemMetrics(int index) = 0;
     virtual SystemMenu* GetSystemMenu(Window* window, bool revert) = 0;
     virtual bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) = 0;

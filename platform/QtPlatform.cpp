@@ -6,6 +6,7 @@
 #include "platform/PictureHolder.h"
 #include "platform/QtPaint.h"
 #include "platform/QtSaverWindow.h"
+#include "platform/QtWindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,7 +53,6 @@ void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     }
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vemosss"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vemo's Screen Saver I"));
 }
 
 int QtPlatform::RunMessageLoop() {
@@ -131,6 +131,10 @@ int QtPlatform::ShowCursor(bool show) {
             QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     }
     return cursorCount_;
+}
+
+void QtPlatform::SetSysModalWindow(Window* window) {
+    if (auto* qt = dynamic_cast<QtWindow*>(window)) qt->MakeSystemModal();
 }
 
 int QtPlatform::GetSystemMetrics(int index) {

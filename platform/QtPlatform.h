@@ -37,6 +37,7 @@ public:
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;
+    void SetSysModalWindow(Window* window) override;
     int GetSystemMetrics(int index) override;
     SystemMenu* GetSystemMenu(Window* window, bool revert) override;
     bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) override;

@@ -77,10 +77,12 @@ void QtSaverWindow::MakeTopmost() {
 
 void QtSaverWindow::SetEnabled(bool enabled) {
     setEnabled(enabled);
+    HoldKeys();
 }
 
 void QtSaverWindow::HoldKeys() {
-    if (!lock_.Switch() && isVisible()) grabKeyboard();
+    // While disabled (a password prompt is open) the prompt holds the keys.
+    if (!lock_.Switch() && isVisible() && isEnabled()) grabKeyboard();
 }
 
 void QtSaverWindow::HeldKeys::SetSwitch(bool released) {
@@ -145,8 +147,9 @@ void QtSaverWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void QtSaverWindow::keyPressEvent(QKeyEvent* event) {
     // The moving picture holds the focus, so keys reach its handlers.
+    // The character comes as a message of its own: a window that the key-down disabled does not get it.
     if (events_.pictureKeyDown) events_.pictureKeyDown();
-    if (!event->text().isEmpty() && events_.pictureKeyPress) events_.pictureKeyPress();
+    if (!event->text().isEmpty() && isEnabled() && events_.pictureKeyPress) events_.pictureKeyPress();
 }
 
 void QtSaverWindow::closeEvent(QCloseEvent* event) {

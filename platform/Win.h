@@ -49,6 +49,9 @@ inline bool SetWindowPos(HWND window, int insertAfter, int x, int y, int cx, int
 inline int ShowCursor(bool show) {
     return platform::Current().ShowCursor(show);
 }
+inline void SetSysModalWindow(HWND window) {
+    platform::Current().SetSysModalWindow(window);
+}
 inline int GetSystemMetrics(int index) {
     return platform::Current().GetSystemMetrics(index);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "common/Random.h"
+#include "password/PasswordPrompt.h"
 #include "saver/Animation.h"
 #include "saver/Input.h"
 #include "saver/Music.h"
@@ -140,6 +141,7 @@ Saver& LoadTheSaver() {
     // Lives until the process ends through ExitSaver; never destroyed.
     static Saver* saver = [] {
         auto* s = new Saver(*platform::Current().CreateSaverWindow().release());
+        s->openPasswordPrompt = [s] { OpenPasswordPrompt(*s); };
         LoadSaverWindow(*s);
         return s;
     }();

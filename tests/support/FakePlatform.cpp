@@ -130,6 +130,8 @@ int Platform::ShowCursor(bool show) {
     return cursorCount;
 }
 
+void Platform::SetSysModalWindow(platform::Window*) { Record("SetSysModalWindow"); }
+
 int Platform::GetSystemMetrics(int index) {
     Record("GetSystemMetrics(" + std::to_string(index) + ")");
     return index == 0 ? screenWidth : index == 1 ? screenHeight : 0;

@@ -105,6 +105,7 @@ public:
     bool SetWindowPos(platform::Window* window, int insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override;
     int ShowCursor(bool show) override;
+    void SetSysModalWindow(platform::Window* window) override;
     int GetSystemMetrics(int index) override;
     platform::SystemMenu* GetSystemMenu(platform::Window* window, bool revert) override;
     bool RemoveMenu(platform::SystemMenu* menu, unsigned position, unsigned flags) override;

@@ -1,0 +1,113 @@
+#include "password/PasswordPrompt.h"
+
+#include "common/CenterForm.h"
+#include "common/ExitSaver.h"
+#include "password/PasswordStore.h"
+#include "platform/AnsiText.h"
+#include "platform/Win.h"
+#include "store/EventLog.h"
+#include "ui_PasswordPrompt.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+void HideCursor() {
+    while (win::ShowCursor(false) >= 0) {
+    }
+}
+
+// Overwrites the plain entry's bytes before they are freed.
+void Scrub(std::string& s) {
+    volatile char* p = s.data();
+    for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    s.clear();
+}
+
+} // namespace
+
+PasswordPrompt::PasswordPrompt(Saver& saver, std::chrono::milliseconds timeout)
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      saver_(saver), ui_(new Ui::PasswordPrompt) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    setAttribute(Qt::WA_DeleteOnClose);
+    platform::ShowAsterisks(ui_->passwordBox);
+    ui_->passwordBox->setMaxLength(static_cast<int>(kMaxPasswordLength));
+    ui_->passwordBox->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), this));
+    connect(ui_->okayButton, &QPushButton::clicked, this, &PasswordPrompt::Okay);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &PasswordPrompt::Cancel);
+    timer_.setInterval(timeout);
+    connect(&timer_, &QTimer::timeout, this, &PasswordPrompt::TimeUp);
+}
+
+PasswordPrompt::~PasswordPrompt() {
+    ui_->passwordBox->clear();
+    delete ui_;
+}
+
+void PasswordPrompt::Load() {
+    win::SetWindowPos(&window_, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    while (win::ShowCursor(true) <= 0) {
+    }
+    saver_.window.SetEnabled(false);
+    win::SetSysModalWindow(&window_);
+    timer_.start();
+    CenterForm(window_);
+}
+
+void PasswordPrompt::Okay() {
+    const std::string stored = ReadStoredPassword();
+    std::string entry = platform::ToAnsi(ui_->passwordBox->text()).value_or(std::string());
+    std::string encoded = EncodePassword(entry);
+    Scrub(entry);
+    if (encoded == stored) ExitSaver(saver_.window);
+    win::MessageBeep();
+    setWindowTitle(QStringLiteral("Invalid Password!!!"));
+    LogIfKept("Invalid Password Entered");
+    ui_->passwordBox->clear();
+}
+
+void PasswordPrompt::Cancel() {
+    saver_.window.SetEnabled(true);
+    HideCursor();
+    saver_.state.MoveCount = 0;
+    Unload();
+    saver_.state.LastX = 0;
+    saver_.state.LastY = 0;
+}
+
+void PasswordPrompt::TimeUp() {
+    if (saver_.window.Enabled()) return;
+    saver_.window.SetEnabled(true);
+    HideCursor();
+    saver_.state.MoveCount = 0;
+    Unload();
+    LogIfKept("Vemo's Screen Saver - Password timeout");
+    saver_.state.LastX = 0;
+    saver_.state.LastY = 0;
+}
+
+void PasswordPrompt::Unload() {
+    timer_.stop();
+    ui_->passwordBox->clear();
+    unloading_ = true;
+    close();
+}
+
+void PasswordPrompt::closeEvent(QCloseEvent* event) {
+    // The prompt has no Close command: only Cancel, the minute and the right password end it.
+    if (unloading_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void OpenPasswordPrompt(Saver& saver) {
+    auto* prompt = new PasswordPrompt(saver);
+    prompt->Load();
+    prompt->show();
+    prompt->activateWindow();
+    prompt->ui().passwordBox->setFocus();
+}

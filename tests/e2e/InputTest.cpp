@@ -1,0 +1,97 @@
+// Ending the saver with the keyboard and the mouse, and the password prompt, on a real X server.
+#include "tests/e2e/E2E.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+class Input : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
+    // The face stays near the left edge with Random steps of 1: the pointer is used far from it.
+    std::unique_ptr<Process> Start(const std::string& settings) {
+        saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n" +
+                  settings);
+        auto p = saver.Start({"/s"});
+        EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        std::this_thread::sleep_for(400ms);
+        return p;
+    }
+    std::optional<std::string> WaitForPrompt() {
+        for (int i = 0; i < 50; ++i) {
+            Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "magic word|Invalid Password"});
+            if (r.status == 0 && !r.output.empty()) return r.output.substr(0, r.output.find('\n'));
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    }
+    bool ExitLogged() { return saver.Log().find(" - Exit Vemo's Screen Saver\r\n") != std::string::npos; }
+
+    XServer x;
+    Saver saver{x};
+};
+
+TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
+    auto p = Start("");
+    saver.Xdotool({"key", "a"});
+    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_TRUE(ExitLogged()) << saver.Log();
+}
+
+TEST_F(Input, ASecondPointerMoveEndsIt) {
+    auto p = Start("");
+    saver.Xdotool({"mousemove", "700", "300"});
+    std::this_thread::sleep_for(200ms);
+    saver.Xdotool({"mousemove", "760", "360"});
+    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_TRUE(ExitLogged());
+}
+
+TEST_F(Input, IgnoreKeyboardLeavesKeysToNothingButAClickStillEnds) {
+    auto p = Start("Ignore Keyboard=True\r\n");
+    saver.Xdotool({"key", "a", "Return", "space"});
+    EXPECT_FALSE(p->Wait(1s)) << "keys do nothing";
+    saver.Xdotool({"mousemove", "700", "300", "click", "1"});
+    EXPECT_EQ(p->Wait(5s), 0);
+}
+
+TEST_F(Input, TheRightPasswordAtThePromptEndsAProtectedSaver) {
+    // "ab" encodes as "A*" (worked out in the unit tests).
+    saver.Ini("");
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    auto prompt = WaitForPrompt();
+    ASSERT_TRUE(prompt) << "the key opens the prompt";
+    EXPECT_TRUE(p->Running());
+
+    saver.Xdotool({"type", "--delay", "30", "wrong"});
+    saver.Xdotool({"key", "Return"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(p->Running());
+    EXPECT_EQ(saver.Xdotool({"getwindowname", *prompt}).output, "Invalid Password!!!\n");
+    EXPECT_NE(saver.Log().find(" - Invalid Password Entered\r\n"), std::string::npos);
+
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_TRUE(ExitLogged());
+}
+
+TEST_F(Input, EscapeAtThePromptGivesTheSaverBack) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"mousemove", "700", "300", "click", "1"});
+    ASSERT_TRUE(WaitForPrompt());
+    saver.Xdotool({"key", "Escape"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(p->Running());
+    Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "magic word"});
+    EXPECT_TRUE(r.output.empty()) << "the prompt is gone";
+    saver.Xdotool({"key", "y"});
+    EXPECT_TRUE(WaitForPrompt()) << "the next key asks again";
+}
+
+} // namespace

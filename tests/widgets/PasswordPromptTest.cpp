@@ -1,0 +1,155 @@
+// The password prompt on Qt's offscreen platform, against the recording fake.
+#include "password/PasswordPrompt.h"
+#include "password/PasswordStore.h"
+#include "tests/support/FakePlatform.h"
+#include "ui_PasswordPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QTest>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Prompt : public testing::Test {
+protected:
+    void SetUp() override {
+        f.sys.SetSetting("Keep Log", "True");
+        f.sys.SetSetting("PWProtected", "1");
+        f.sys.files["control.ini"] += "[ScreenSaver]\r\nPassword=" + EncodePassword("Secret") + "\r\n";
+        saver.state.MoveCount = 7;
+        saver.state.LastX = 3;
+        saver.state.LastY = 4;
+        f.sys.cursorCount = -1;
+    }
+    PasswordPrompt* Open(std::chrono::milliseconds timeout = 1min) {
+        prompt = new PasswordPrompt(saver, timeout);
+        prompt->Load();
+        prompt->show();
+        prompt->ui().passwordBox->setFocus();
+        return prompt;
+    }
+    // Key presses carrying each character, as a keyboard of any layout sends them.
+    void Type(const QString& text) {
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(prompt->ui().passwordBox, &press);
+        }
+    }
+    std::string Log() { return f.sys.appended["/fake/windows/VSS.LOG"]; }
+    void ExpectClosedAndReset() {
+        QTest::qWait(20); // the dialog is deleted from the event loop
+        EXPECT_TRUE(prompt.isNull());
+        EXPECT_TRUE(window.Enabled());
+        EXPECT_LT(f.sys.cursorCount, 0);
+        EXPECT_EQ(saver.state.MoveCount, 0);
+        EXPECT_EQ(saver.state.LastX, 0);
+        EXPECT_EQ(saver.state.LastY, 0);
+    }
+
+    fake::Installed f;
+    fake::SaverWindow window{f.sys};
+    Saver saver{window};
+    QPointer<PasswordPrompt> prompt;
+};
+
+TEST_F(Prompt, LoadStepsInOrder) {
+    Open();
+    EXPECT_EQ(
+        f.sys.CallsStartingWith({"SetWindowPos", "ShowCursor", "SaverWindow", "SetSysModalWindow", "MoveTo"}),
+        (std::vector<std::string>{"SetWindowPos(-1,0,0,0,0,3)", "ShowCursor(TRUE)=0", "ShowCursor(TRUE)=1",
+                                  "SaverWindow.Enabled=0", "SetSysModalWindow"}));
+    EXPECT_EQ(prompt->windowTitle(), "Okay, buddy, what's the magic word?  (You have 1 min.)");
+    EXPECT_EQ(prompt->ui().passwordBox->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), '*');
+    EXPECT_EQ(prompt->ui().passwordBox->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(prompt->ui().okayButton->isDefault());
+    // Centred on the 640 x 480 screen of the fake.
+    EXPECT_NEAR(prompt->frameGeometry().center().x(), 320, 4);
+    EXPECT_NEAR(prompt->frameGeometry().center().y(), 240, 16);
+    prompt->Cancel();
+}
+
+TEST_F(Prompt, WrongPasswordsBeepRetitleLogAndEmptyTheBox) {
+    Open();
+    for (int i = 0; i < 3; ++i) {
+        Type("wrong");
+        QTest::keyClick(prompt->ui().passwordBox, Qt::Key_Return);
+        EXPECT_EQ(prompt->ui().passwordBox->text(), "");
+    }
+    EXPECT_EQ(prompt->windowTitle(), "Invalid Password!!!");
+    EXPECT_EQ(f.sys.CallsStartingWith({"MessageBeep"}).size(), 3u);
+    const std::string line = "03-07-2026 - 09:05:02 - Invalid Password Entered\r\n\r\n";
+    EXPECT_EQ(Log(), line + line + line);
+    EXPECT_FALSE(window.Enabled()) << "the prompt stays for another try";
+    prompt->Cancel();
+}
+
+TEST_F(Prompt, TheRightPasswordInAnyCaseEndsTheSaver) {
+    Open();
+    Type("sEcReT");
+    EXPECT_THROW(prompt->Okay(), fake::ProcessEnded);
+    EXPECT_EQ(Log().find("Invalid"), std::string::npos);
+}
+
+TEST_F(Prompt, ProtectionWithoutAStoredPasswordTakesOnlyAnEmptyEntry) {
+    f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
+    Open();
+    Type("x");
+    prompt->Okay();
+    EXPECT_EQ(prompt->windowTitle(), "Invalid Password!!!");
+    EXPECT_THROW(prompt->Okay(), fake::ProcessEnded);
+}
+
+TEST_F(Prompt, EscapeCancelsAndGivesTheSaverItsInputBack) {
+    Open();
+    Type("half");
+    QTest::keyClick(prompt->ui().passwordBox, Qt::Key_Escape);
+    ExpectClosedAndReset();
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Prompt, TheMinuteRunsOutEvenWhileTyping) {
+    Open(60ms);
+    Type("Sec");
+    QTest::qWait(200);
+    ExpectClosedAndReset();
+    EXPECT_EQ(Log(), "03-07-2026 - 09:05:02 - Vemo's Screen Saver - Password timeout\r\n\r\n");
+}
+
+TEST_F(Prompt, TheTimerDoesNothingOnceTheSaverHasItsInputBack) {
+    Open();
+    window.SetEnabled(true);
+    prompt->TimeUp();
+    QTest::qWait(20);
+    EXPECT_FALSE(prompt.isNull());
+    EXPECT_EQ(saver.state.MoveCount, 7);
+    EXPECT_EQ(Log(), "");
+    prompt->Cancel();
+}
+
+TEST_F(Prompt, OnlyCodePage1252CanBeTypedAndAtMost254Characters) {
+    Open();
+    Type(QString::fromUtf8("a€ßЖb"));
+    EXPECT_EQ(prompt->ui().passwordBox->text(), QString::fromUtf8("a€ßb"));
+    prompt->ui().passwordBox->clear();
+    Type(QString(300, 'x'));
+    EXPECT_EQ(prompt->ui().passwordBox->text().size(), 254);
+    prompt->Cancel();
+}
+
+TEST_F(Prompt, TheWindowsCloseCommandIsRefused) {
+    Open();
+    prompt->close();
+    QTest::qWait(20);
+    EXPECT_FALSE(prompt.isNull());
+    EXPECT_TRUE(prompt->isVisible());
+    prompt->Cancel();
+}
+
+} // namespace
