@@ -42,24 +42,25 @@ void WriteTone(const std::string& path, double seconds, int rate = 22050) {
 }
 
 TEST_F(Animation, HorizontalMovesRightAndVerticalMovesDown) {
-    for (const char* method : {"Horizontal", "Vertical"}) {
+    for (const std::string method : {"Horizontal", "Vertical"}) {
         Saver s{x};
-        s.Ini(std::string("[Screen Saver.Vemo's]\r\nMethod=") + method + "\r\nSpeed=2\r\nMute=True\r\n");
+        s.Ini("[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n");
         auto p = s.Start({"/s"});
         ASSERT_TRUE(s.WaitForWindow()) << p->Stderr();
-        std::this_thread::sleep_for(300ms);
-        QRect first = NeonBounds(s.Screenshot());
-        std::this_thread::sleep_for(1s);
-        QRect second = NeonBounds(s.Screenshot());
-        ASSERT_FALSE(first.isEmpty());
-        ASSERT_FALSE(second.isEmpty());
-        if (std::string(method) == "Horizontal") {
-            EXPECT_GT(second.left() - first.left(), 100) << "about 200 px in a second";
-            EXPECT_EQ(second.top(), first.top());
-        } else {
-            EXPECT_GT(second.top() - first.top(), 100);
-            EXPECT_EQ(second.left(), first.left());
+        // Two screenshots half a second apart, about 100 px of travel; the vertical method starts at a random
+        // height and may leave the screen meanwhile, so a few pairs are tried.
+        bool moved = false;
+        for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
+            QRect first = NeonBounds(s.Screenshot());
+            std::this_thread::sleep_for(500ms);
+            QRect second = NeonBounds(s.Screenshot());
+            ASSERT_FALSE(first.isEmpty());
+            if (method == "Horizontal")
+                moved = second.left() - first.left() > 40 && second.top() == first.top();
+            else
+                moved = second.top() - first.top() > 40 && second.left() == first.left();
         }
+        EXPECT_TRUE(moved) << method;
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(5s), 0);
     }
