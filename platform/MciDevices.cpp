@@ -5,12 +5,16 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cdio/cdio.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -100,20 +104,36 @@ bool MidiIsSound(std::string_view m) {
     return found > 0;
 }
 
-// The music stream of SDL_mixer is one for the whole program; its end is told on the audio thread.
-std::atomic<unsigned> musicToken{0};
-std::function<void()>* musicEnded = nullptr;
+// SDL_mixer has one music stream for the whole program, and tells of its end on the audio thread. Whoever
+// plays on it arms a token; the end is carried to the user-interface thread and told only if the same player
+// is still armed there.
+std::atomic<unsigned> streamToken{0};
+std::function<void()>* streamEnded = nullptr; // touched on the user-interface thread only
 
-void MusicFinishedOnAudioThread() {
-    unsigned token = musicToken.load();
+unsigned Arm(std::function<void()>* ended) {
+    streamEnded = ended;
+    return ++streamToken;
+}
+
+void Disarm(std::function<void()>* ended) {
+    if (streamEnded != ended) return;
+    ++streamToken;
+    streamEnded = nullptr;
+}
+
+void PostEnded(unsigned token) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     QMetaObject::invokeMethod(
         app,
         [token] {
-            if (token == musicToken.load() && musicEnded && *musicEnded) (*musicEnded)();
+            if (token == streamToken.load() && streamEnded && *streamEnded) (*streamEnded)();
         },
         Qt::QueuedConnection);
+}
+
+void MusicFinishedOnAudioThread() {
+    PostEnded(streamToken.load());
 }
 
 // A file played through SDL_mixer's music stream: MIDI through FluidSynth, or wave.
@@ -125,25 +145,25 @@ public:
         Mix_FreeMusic(music_);
     }
     bool Play(std::function<void()> ended) override {
-        // At the end of the media, play has nothing left to play: it neither starts over nor notifies.
-        if (atEnd_) return true;
         ended_ = [this, ended = std::move(ended)] {
             playing_ = false;
             atEnd_ = true;
             ended();
         };
-        ++musicToken;
-        musicEnded = &ended_;
+        const unsigned token = Arm(&ended_);
+        // At the end of the media a play completes at once, once; another play there does nothing.
+        if (atEnd_) {
+            if (!endTold_) PostEnded(token);
+            endTold_ = true;
+            return true;
+        }
         Mix_HookMusicFinished(&MusicFinishedOnAudioThread);
         if (Mix_PlayMusic(music_, 1) != 0) return false;
         playing_ = true;
         return true;
     }
     void Stop() override {
-        if (musicEnded == &ended_) {
-            ++musicToken;
-            musicEnded = nullptr;
-        }
+        Disarm(&ended_);
         if (playing_) Mix_HaltMusic();
         playing_ = false;
     }
@@ -151,6 +171,7 @@ public:
         if (step > 0) return false;
         Stop();
         atEnd_ = false;
+        endTold_ = false;
         return true;
     }
     bool Playing() const override { return playing_ && Mix_PlayingMusic(); }
@@ -161,6 +182,7 @@ private:
     std::function<void()> ended_;
     bool playing_ = false;
     bool atEnd_ = false;
+    bool endTold_ = false;
 };
 
 std::unique_ptr<MciPlayer::Device> OpenMusic(std::string bytes) {
@@ -170,6 +192,96 @@ std::unique_ptr<MciPlayer::Device> OpenMusic(std::string bytes) {
     if (!music) return nullptr;
     return std::make_unique<MusicDevice>(std::move(bytes), music);
 }
+
+// An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
+class CdDevice final : public MciPlayer::Device {
+public:
+    CdDevice(CdIo_t* cd, track_t first, track_t count)
+        : cd_(cd), first_(first), count_(count), track_(first) {
+        Rewind();
+    }
+    ~CdDevice() override {
+        Stop();
+        cdio_destroy(cd_);
+    }
+    bool Play(std::function<void()> ended) override {
+        Stop();
+        ended_ = [this, ended = std::move(ended)] {
+            Stop();
+            ended();
+        };
+        token_ = Arm(&ended_);
+        // At the end of the track a play completes at once, once; another play there does nothing.
+        if (position_ > last_) {
+            if (!endTold_) PostEnded(token_);
+            endTold_ = true;
+            return true;
+        }
+        playing_ = true;
+        feedEnded_ = false;
+        Mix_HookMusic(&CdDevice::Feed, this);
+        return true;
+    }
+    void Stop() override {
+        if (playing_) Mix_HookMusic(nullptr, nullptr); // waits for a running feed to finish
+        playing_ = false;
+        Disarm(&ended_);
+    }
+    bool Seek(int step) override {
+        Stop();
+        if (step > 0) {
+            if (track_ + 1 >= first_ + count_) return false;
+            ++track_;
+        }
+        Rewind();
+        return true;
+    }
+    int Tracks() const override { return count_; }
+    bool Playing() const override { return playing_; }
+
+private:
+    void Rewind() {
+        position_ = cdio_get_track_lsn(cd_, track_);
+        last_ = cdio_get_track_last_lsn(cd_, track_);
+        offset_ = 0;
+        endTold_ = false;
+    }
+    // On the audio thread: the track's samples, then silence and the end notice.
+    static void Feed(void* self, Uint8* stream, int length) {
+        auto* d = static_cast<CdDevice*>(self);
+        while (length > 0) {
+            if (d->position_ > d->last_ || d->position_ == CDIO_INVALID_LSN) {
+                std::memset(stream, 0, static_cast<std::size_t>(length));
+                if (!d->feedEnded_) PostEnded(d->token_);
+                d->feedEnded_ = true;
+                return;
+            }
+            if (d->offset_ == 0 &&
+                cdio_read_audio_sectors(d->cd_, d->sector_, d->position_, 1) != DRIVER_OP_SUCCESS)
+                std::memset(d->sector_, 0, sizeof d->sector_); // an unreadable sector plays as silence
+            int n = std::min<int>(length, CDIO_CD_FRAMESIZE_RAW - d->offset_);
+            std::memcpy(stream, d->sector_ + d->offset_, static_cast<std::size_t>(n));
+            stream += n;
+            length -= n;
+            d->offset_ += n;
+            if (d->offset_ == CDIO_CD_FRAMESIZE_RAW) {
+                d->offset_ = 0;
+                ++d->position_;
+            }
+        }
+    }
+
+    CdIo_t* cd_;
+    track_t first_, count_, track_;
+    lsn_t position_ = 0, last_ = 0;
+    int offset_ = 0;
+    Uint8 sector_[CDIO_CD_FRAMESIZE_RAW] = {};
+    std::function<void()> ended_;
+    unsigned token_ = 0;
+    bool playing_ = false;
+    bool feedEnded_ = false; // the track's end has been told by the feed
+    bool endTold_ = false;   // a play at the end has completed at once
+};
 
 } // namespace
 
@@ -207,7 +319,24 @@ std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file) {
 }
 
 std::unique_ptr<MciPlayer::Device> OpenCdAudio() {
-    return nullptr;
+    if (AudioOutputDevices() == 0) return nullptr;
+    // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
+    const char* source = std::getenv("VEMOSSS_CDROM");
+    const std::string name = source && *source ? source : "";
+    CdIo_t* cd = nullptr;
+    if (name.ends_with(".cue") || name.ends_with(".CUE"))
+        cd = cdio_open_cue(name.c_str());
+    else
+        cd = cdio_open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);
+    if (!cd) return nullptr;
+    const track_t first = cdio_get_first_track_num(cd);
+    const track_t count = cdio_get_num_tracks(cd);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0 ||
+        cdio_get_track_format(cd, first) != TRACK_FORMAT_AUDIO) {
+        cdio_destroy(cd);
+        return nullptr;
+    }
+    return std::make_unique<CdDevice>(cd, first, count);
 }
 
 } // namespace platform

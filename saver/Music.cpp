@@ -26,6 +26,8 @@ void StartMusicAtLoad(Saver& saver) {
         player.SetNotify(false);
         player.SetCommand("open");
         player.SetCommand("play");
+        // As for MIDI: without the notice a wave file would play once and never start again.
+        player.SetNotify(true);
     }
 }
 

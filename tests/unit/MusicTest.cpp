@@ -20,18 +20,18 @@ TEST(StartMusicAtLoad, EachChoice) {
         const char* music;
         Calls calls;
     };
-    for (const Case& c :
-         {Case{"MIDI",
-               {"MusicPlayer.DeviceType=Sequencer", "MusicPlayer.Notify=0",
-                "MusicPlayer.FileName=/m/song.mid", "MusicPlayer.Command=open", "MusicPlayer.Command=play",
-                "MusicPlayer.Notify=1"}},
-          Case{"CD Audio",
-               {"MusicPlayer.DeviceType=CDAudio", "MusicPlayer.Notify=1", "MusicPlayer.Command=open",
-                "MusicPlayer.Command=play"}},
-          Case{"Other",
-               {"MusicPlayer.DeviceType=WaveAudio", "MusicPlayer.FileName=/m/song.mid",
-                "MusicPlayer.Notify=0", "MusicPlayer.Command=open", "MusicPlayer.Command=play"}},
-          Case{"None", {}}, Case{"midi", {}}, Case{"", {}}}) {
+    for (const Case& c : {Case{"MIDI",
+                               {"MusicPlayer.DeviceType=Sequencer", "MusicPlayer.Notify=0",
+                                "MusicPlayer.FileName=/m/song.mid", "MusicPlayer.Command=open",
+                                "MusicPlayer.Command=play", "MusicPlayer.Notify=1"}},
+                          Case{"CD Audio",
+                               {"MusicPlayer.DeviceType=CDAudio", "MusicPlayer.Notify=1",
+                                "MusicPlayer.Command=open", "MusicPlayer.Command=play"}},
+                          Case{"Other",
+                               {"MusicPlayer.DeviceType=WaveAudio", "MusicPlayer.FileName=/m/song.mid",
+                                "MusicPlayer.Notify=0", "MusicPlayer.Command=open",
+                                "MusicPlayer.Command=play", "MusicPlayer.Notify=1"}},
+                          Case{"None", {}}, Case{"midi", {}}, Case{"", {}}}) {
         Player p;
         p.f.sys.SetSetting("Background Music", c.music);
         p.f.sys.SetSetting("Background Music File", "/m/song.mid");

@@ -1,0 +1,221 @@
+// Background music on the real devices: SDL_mixer with FluidSynth, and libcdio on a CUE/BIN image. The
+// audio goes to SDL's file driver and is read back.
+#include "saver/Music.h"
+#include "common/ExitSaver.h"
+#include "platform/MciDevices.h"
+#include "platform/QtPlatform.h"
+#include "platform/QtSaverWindow.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void Put16(std::ofstream& f, std::uint16_t v) {
+    f.write(reinterpret_cast<const char*>(&v), 2);
+}
+void Put32(std::ofstream& f, std::uint32_t v) {
+    f.write(reinterpret_cast<const char*>(&v), 4);
+}
+
+// Stereo 16-bit samples of a square wave of the given amplitude.
+std::vector<std::int16_t> Square(double seconds, int amplitude, int rate = 44100) {
+    std::vector<std::int16_t> out;
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+        auto v = static_cast<std::int16_t>((i / 50) % 2 ? amplitude : -amplitude);
+        out.push_back(v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+void WriteWave(const std::string& path, const std::vector<std::int16_t>& stereo) {
+    std::ofstream f(path, std::ios::binary);
+    const auto bytes = static_cast<std::uint32_t>(stereo.size() * 2);
+    f << "RIFF";
+    Put32(f, 36 + bytes);
+    f << "WAVEfmt ";
+    Put32(f, 16), Put16(f, 1), Put16(f, 2), Put32(f, 44100), Put32(f, 44100 * 4), Put16(f, 4), Put16(f, 16);
+    f << "data";
+    Put32(f, bytes);
+    f.write(reinterpret_cast<const char*>(stereo.data()), bytes);
+}
+
+// One piano note of a quarter second, then the end of the track.
+void WriteMidi(const std::string& path) {
+    const unsigned char track[] = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x30,
+                                   0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    std::ofstream f(path, std::ios::binary);
+    const unsigned char header[] = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                                    1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, sizeof track};
+    f.write(reinterpret_cast<const char*>(header), sizeof header);
+    f.write(reinterpret_cast<const char*>(track), sizeof track);
+}
+
+// A disc of three tracks, each a square wave of its own loudness; the .bin beside the .cue.
+void WriteDisc(const std::string& dir) {
+    std::ofstream bin(dir + "/disc.bin", std::ios::binary);
+    std::ofstream cue(dir + "/disc.cue");
+    cue << "FILE \"disc.bin\" BINARY\n";
+    for (int t = 0; t < 3; ++t) {
+        auto samples = Square(0.4, 4000 * (t + 1));
+        samples.resize((samples.size() * 2 / 2352 + 1) * 2352 / 2); // whole sectors
+        bin.write(reinterpret_cast<const char*>(samples.data()),
+                  static_cast<std::streamsize>(samples.size() * 2));
+        cue << "  TRACK 0" << t + 1 << " AUDIO\n    INDEX 01 00:00:" << (t * 31 < 10 ? "0" : "") << t * 31
+            << "\n";
+    }
+}
+
+class Music : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        setenv("VEMOSSS_WINDIR", dir.path().c_str(), 1);
+        platform::Install(&system);
+        window = std::make_unique<platform::QtSaverWindow>(std::make_unique<platform::MciPlayer>());
+        saver = std::make_unique<Saver>(*window);
+        window->MusicPlayer().OnDone([this] {
+            ++notices;
+            MusicDone(*saver);
+        });
+    }
+    void TearDown() override {
+        window->MusicPlayer().SetCommand("stop");
+        window->MusicPlayer().SetCommand("close");
+    }
+    void Settings(const std::string& music, const std::string& file) {
+        dir.Write("control.ini", "[Screen Saver.Vemo's]\r\nBackground Music=" + music +
+                                     "\r\nBackground Music File=" + file + "\r\n");
+    }
+    // Runs the event loop until `count` notices came or `limit` passed.
+    void WaitForNotices(int count, std::chrono::milliseconds limit) {
+        for (auto end = std::chrono::steady_clock::now() + limit;
+             notices < count && std::chrono::steady_clock::now() < end;)
+            QTest::qWait(20);
+    }
+    std::vector<std::int16_t> Output() {
+        std::ifstream in(output, std::ios::binary);
+        std::vector<std::int16_t> samples;
+        std::int16_t v;
+        while (in.read(reinterpret_cast<char*>(&v), 2)) samples.push_back(v);
+        return samples;
+    }
+    // The loudness of each stretch of 0.1 s of output, rounded to thousands.
+    std::vector<int> Levels() {
+        auto samples = Output();
+        std::vector<int> levels;
+        for (std::size_t i = 0; i + 8820 <= samples.size(); i += 8820) {
+            int peak = 0;
+            for (std::size_t k = i; k < i + 8820; ++k) peak = std::max(peak, std::abs(int(samples[k])));
+            levels.push_back((peak + 500) / 1000);
+        }
+        return levels;
+    }
+
+    TempDir dir;
+    std::string output = dir.File("audio.raw");
+    platform::QtPlatform system;
+    std::unique_ptr<platform::QtSaverWindow> window;
+    std::unique_ptr<Saver> saver;
+    int notices = 0;
+};
+
+TEST_F(Music, AWaveFileLoops) {
+    WriteWave(dir.File("one.wav"), Square(1.0, 10000));
+    Settings("Other", dir.File("one.wav"));
+    StartMusicAtLoad(*saver);
+    WaitForNotices(3, 5s);
+    EXPECT_GE(notices, 3) << "a 1-second file ends and starts again";
+    auto levels = Levels();
+    EXPECT_GT(std::count(levels.begin(), levels.end(), 10), 20);
+}
+
+TEST_F(Music, AMidiFileRendersAndLoops) {
+    WriteMidi(dir.File("note.mid"));
+    Settings("MIDI", dir.File("note.mid"));
+    StartMusicAtLoad(*saver);
+    WaitForNotices(2, 15s);
+    EXPECT_GE(notices, 2);
+    auto samples = Output();
+    EXPECT_GT(
+        std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 1000; }),
+        1000)
+        << "the note is heard";
+}
+
+TEST_F(Music, ADiscImagePlaysItsTracksInOrderAndStartsAgain) {
+    WriteDisc(dir.path());
+    setenv("VEMOSSS_CDROM", dir.File("disc.cue").c_str(), 1);
+    Settings("CD Audio", "");
+    StartMusicAtLoad(*saver);
+    EXPECT_EQ(window->MusicPlayer().Tracks(), 3);
+    WaitForNotices(5, 5s);
+    EXPECT_GE(notices, 5);
+    // Each track is 0.4 s at its own loudness: 4, 8, 12 thousand, then the first again.
+    std::vector<int> order;
+    for (int level : Levels())
+        if (level != 0 && (order.empty() || order.back() != level)) order.push_back(level);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 4), (std::vector<int>{4, 8, 12, 4}));
+}
+
+TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
+    for (const auto& [music, file] : std::vector<std::pair<std::string, std::string>>{
+             {"MIDI", "No file selected"}, {"Other", "/no/such.wav"}, {"MIDI", "/"}, {"CD Audio", ""}}) {
+        setenv("VEMOSSS_CDROM", "/no/such/drive", 1);
+        Settings(music, file);
+        StartMusicAtLoad(*saver);
+        EXPECT_NE(window->MusicPlayer().Error(), 0) << music << " " << file;
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(notices, 0);
+}
+
+// Every MIDI and wave file of the test suites as the music: played, or refused, never a crash or a hang.
+TEST_F(Music, EveryCorpusMusicFile) {
+    int played = 0, refused = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+        std::string ext = entry.path().extension().string();
+        for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!entry.is_regular_file() || (ext != ".mid" && ext != ".wav" && ext != ".rmi")) continue;
+        Settings(ext == ".wav" ? "Other" : "MIDI", entry.path().string());
+        StartMusicAtLoad(*saver);
+        ++(window->MusicPlayer().Error() == 0 ? played : refused);
+        QTest::qWait(30);
+        window->MusicPlayer().SetCommand("stop");
+        window->MusicPlayer().SetCommand("close");
+    }
+    EXPECT_GT(played, 100);
+    EXPECT_GT(refused, 5);
+}
+
+TEST(ExtractMidi, RejectsBrokenFilesAndUnwrapsRmid) {
+    std::string midi, out;
+    const unsigned char file[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
+                                  96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
+    midi.assign(reinterpret_cast<const char*>(file), sizeof file);
+    EXPECT_TRUE(platform::ExtractMidi(midi, &out));
+    std::string rmid = "RIFF" + std::string(4, '\0') + "RMID" + "data";
+    std::uint32_t n = static_cast<std::uint32_t>(midi.size());
+    rmid.append(reinterpret_cast<const char*>(&n), 4);
+    rmid += midi;
+    out.clear();
+    EXPECT_TRUE(platform::ExtractMidi(rmid, &out));
+    EXPECT_EQ(out, midi);
+    EXPECT_FALSE(platform::ExtractMidi("", &out));
+    EXPECT_FALSE(platform::ExtractMidi(midi.substr(0, 20), &out));
+    std::string dataWithoutStatus = midi;
+    dataWithoutStatus[23] = 0x3C; // a data byte where a status is needed
+    EXPECT_FALSE(platform::ExtractMidi(dataWithoutStatus, &out));
+}
+
+} // namespace
