@@ -1,20 +1,568 @@
 #include "config/SettingsDialog.h"
 
+#include "common/CenterForm.h"
+#include "common/Numbers.h"
+#include "platform/MessageBox.h"
+#include "platform/QtPaint.h"
+#include "platform/Win.h"
+#include "store/EventLog.h"
+#include "store/SettingsStore.h"
+#include "support/HelpAccess.h"
+#include "support/ThreeD.h"
+#include "ui_SettingsDialog.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShortcut>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kHelpContext = 10;
+constexpr int kFileMenuHelpContext = 210;
+
+const char* const kBitmapFilter =
+    "Bitmap (*.BMP;*.DIB)|*.BMP;*.DIB|Icon (*.ICO)|*.ICO|Windows Metafile (*.WMF)|*.WMF";
+
+struct SeparatorLine {
+    int x1, y1, x2, y2;
+};
+const SeparatorLine kLines[] = {{5280, 0, 5280, 4920},
+                                {0, 4920, 9000, 4920},
+                                {0, 2640, 5280, 2640},
+                                {0, 3480, 5280, 3480},
+                                {5280, 3840, 9000, 3840}};
+
+QString Number(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+std::string Text(const QString& s) {
+    return s.toStdString();
+}
+
+// The client area as the 3-D routines see it: its text boxes and labels, and the separator lines.
+class ClientSurface final : public ThreeDSurface {
+public:
+    ClientSurface(QWidget* client, QPainter& painter, std::vector<std::uint32_t>& lineColours)
+        : client_(client), painter_(painter), lineColours_(lineColours) {}
+    std::vector<ControlInfo> Controls() override {
+        std::vector<ControlInfo> out;
+        for (QObject* child : client_->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w) continue;
+            ControlInfo c;
+            if (qobject_cast<QLineEdit*>(w))
+                c.kind = ControlKind::TextBox;
+            else if (qobject_cast<QLabel*>(w) && !qobject_cast<platform::SSPanel*>(w))
+                c.kind = ControlKind::Label;
+            c.tag = w->property("tag").toString().toStdString();
+            c.left = w->x() * kTwipsPerPixel, c.top = w->y() * kTwipsPerPixel;
+            c.width = w->width() * kTwipsPerPixel, c.height = w->height() * kTwipsPerPixel;
+            out.push_back(c);
+        }
+        firstLine_ = out.size();
+        for (const SeparatorLine& l : kLines) {
+            ControlInfo c;
+            c.kind = ControlKind::Line;
+            c.x1 = l.x1, c.y1 = l.y1, c.x2 = l.x2, c.y2 = l.y2;
+            out.push_back(c);
+        }
+        return out;
+    }
+    int TwipsPerPixelX() override { return kTwipsPerPixel; }
+    int TwipsPerPixelY() override { return kTwipsPerPixel; }
+    void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t rgb) override {
+        QPoint from(x1 / kTwipsPerPixel, y1 / kTwipsPerPixel), to(x2 / kTwipsPerPixel, y2 / kTwipsPerPixel);
+        // The end point itself is not painted.
+        QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+        if (from == to) return;
+        painter_.setPen(platform::ColorFromRgb(rgb));
+        painter_.drawLine(from, to - step);
+    }
+    void SetLineColour(std::size_t control, std::uint32_t rgb) override {
+        std::size_t i = control - firstLine_;
+        if (i >= lineColours_.size()) return;
+        lineColours_[i] = rgb;
+        const SeparatorLine& l = kLines[i];
+        DrawLine(l.x1, l.y1, l.x2 + (l.x1 == l.x2 ? 0 : kTwipsPerPixel),
+                 l.y2 + (l.y1 == l.y2 ? 0 : kTwipsPerPixel), rgb);
+    }
+    int ScaleMode() override { return scaleMode_; }
+    void SetScaleMode(int mode) override { scaleMode_ = mode; }
+    int LineWidth() override { return lineWidth_; }
+    void SetLineWidth(int width) override { lineWidth_ = width; }
+    // Qt paints a window's controls in the same pass, after their parent: nothing is pending here.
+    void ProcessMessages() override {}
+
+private:
+    QWidget* client_;
+    QPainter& painter_;
+    std::vector<std::uint32_t>& lineColours_;
+    std::size_t firstLine_ = 0;
+    int scaleMode_ = 3; // pixels
+    int lineWidth_ = 1;
+};
+
+} // namespace
+
+SettingsDialog::SettingsDialog()
+    : QMainWindow(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      ui_(new Ui::SettingsDialog), lineColours_(std::size(kLines), 0) {
+    ui_->setupUi(this);
+    // The design's "MS Sans Serif" 8.25 point: a small sans-serif, so that every caption fits its control.
+    QFont small(QStringLiteral("Sans Serif"));
+    small.setPixelSize(11);
+    setFont(small);
+    setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face.bmp")));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+    setAutoFillBackground(true);
+    ui_->client->setFixedSize(600, 400);
+    ui_->statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+
+    // The Help menu stands at the right end of the menu bar, where Windows puts a title that begins with a
+    // backspace.
+    auto* helpBar = new QMenuBar(ui_->menuBar);
+    helpMenu_ = helpBar->addMenu(QStringLiteral("&Help"));
+    helpMenu_->addAction(ui_->contentsAction);
+    helpMenu_->addAction(ui_->searchAction);
+    helpMenu_->addSeparator();
+    helpMenu_->addAction(ui_->aboutAction);
+    ui_->menuBar->setCornerWidget(helpBar, Qt::TopRightCorner);
+    addAction(ui_->contentsAction);
+    addAction(ui_->searchAction);
+    addAction(ui_->aboutAction);
+    setFixedSize(sizeHint());
+
+    const std::pair<QWidget*, const char*> texts[] = {
+        {ui_->okButton, "Save the options and exit"},
+        {ui_->cancelButton, "Exit without saving"},
+        {ui_->aboutButton, "Shows miscellaneous information"},
+        {ui_->choosePictureButton, "Select a picture"},
+        {ui_->chooseSecondPictureButton, "Choose picture for when it hits the left edge of the screen"},
+        {ui_->chooseSoundButton, "Choose sound for when it hits the left edge of the screen"},
+        {ui_->chooseBackgroundColourButton, "Choose the background colour"},
+        {ui_->chooseBackgroundPictureButton, "Choose the file to be patterned in the background"},
+        {ui_->musicFileButton, "Choose the file for the above if applicable"},
+        {ui_->logOptionsButton, "Change the options for the log file or view it"},
+        {ui_->changePasswordButton, "Change your password for your screen saver"},
+        {ui_->defaultsBox, "Use the smiley faces and 'ow!' sound for the animation"},
+        {ui_->passwordProtectedBox, "Do you want to use a password?"},
+        {ui_->muteBox, "Do you want sound?"},
+        {ui_->keepLogBox, "Keep a log of what the screen saver does"},
+        {ui_->ignoreMouseBox, "Ignore mouse moves and clicks in the screen saver"},
+        {ui_->ignoreKeyboardBox, "Ignore keyboard key presses in the screen saver"},
+        {ui_->methodFrame, "Choose how you want the animation to move"},
+        {ui_->musicFrame, "What kind of background music do you want for the picture?"},
+        {ui_->horizontalOption, "Picture moves horizontally"},
+        {ui_->verticalOption, "Picture moves vertically"},
+        {ui_->randomOption, "Picture moves randomly"},
+        {ui_->bounceOption, "Picture bounces around screen"},
+        {ui_->midiOption, "Use MIDI for background music"},
+        {ui_->cdOption, "Use CD audio for background music"},
+        {ui_->noneOption, "Don't use background music"},
+        {ui_->wavOption, "Use an unlisted MCI compatible file for the background music"},
+        {ui_->speedBox, "Change the speed of the animation"},
+        {ui_->secondsBox, "Time for second picture to be shown if there's no sound"},
+        {ui_->speedCaption, "How fast do you want the animation to go?"},
+        {ui_->pictureLabel, "This is the bitmap used for the animation"},
+        {ui_->secondPictureLabel, "Picture for when it picture hits the left edge of the screen"},
+        {ui_->soundLabel, "Sound for when it hits the left edge of the screen"},
+        {ui_->secondsCaption, "Time for second picture if there's no sound"},
+        {ui_->colourCaption, "Below is the current background colour"},
+        {ui_->colourSwatch, "This background colour or pattern file"},
+        {ui_->musicFileLabel, "This is the background music for the screen saver"},
+        {ui_->statusPanel, "This panel tells you about the commands"},
+    };
+    for (const auto& [control, text] : texts) {
+        status_[control] = QString::fromUtf8(text);
+        control->setMouseTracking(true);
+        control->setAttribute(Qt::WA_Hover);
+        control->installEventFilter(this);
+    }
+    ui_->client->installEventFilter(this);
+    ui_->fileMenu->installEventFilter(this);
+    SetSwatch(0, 0xFFFFFF, QString());
+    endProgram = [] { QCoreApplication::exit(0); };
+    Connect();
+}
+
+SettingsDialog::~SettingsDialog() {
+    delete ui_;
+}
+
+void SettingsDialog::Connect() {
+    auto changed = [this] { OptionsChanged = true; };
+    connect(ui_->okButton, &QPushButton::clicked, this, &SettingsDialog::LeaveThroughOk);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, [this] { LeaveThroughCancel(); });
+    connect(ui_->exitAction, &QAction::triggered, this, &SettingsDialog::LeaveThroughExit);
+    connect(ui_->saveOptionsAction, &QAction::triggered, this, &SettingsDialog::SaveOptionsCommand);
+    connect(ui_->contentsAction, &QAction::triggered, this, [] { ShowHelpContents(); });
+    connect(ui_->searchAction, &QAction::triggered, this, [] { ShowHelpSearch(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
+
+    connect(ui_->choosePictureButton, &QPushButton::clicked, this, [this] {
+        ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, "No picture selected");
+    });
+    connect(ui_->chooseSecondPictureButton, &QPushButton::clicked, this, [this] {
+        ChooseFile(ui_->secondPictureLabel, "Select Second Picture", kBitmapFilter,
+                   "No second picture selected");
+    });
+    connect(ui_->chooseSoundButton, &QPushButton::clicked, this, [this] {
+        ChooseFile(ui_->soundLabel, "Select WAV file", "WAV (*.WAV)|*.WAV", "No sound file selected");
+    });
+    connect(ui_->chooseBackgroundPictureButton, &QPushButton::clicked, this, [this] {
+        OptionsChanged = true;
+        chooser_.DialogTitle = QStringLiteral("Select Background Picture");
+        chooser_.Filter = QString::fromUtf8(kBitmapFilter);
+        chooser_.SetAction(1);
+        SetSwatch(0, 0xFFFFFF,
+                  chooser_.FileName.isEmpty() ? QStringLiteral("No background picture selected")
+                                              : chooser_.FileName);
+    });
+    connect(ui_->chooseBackgroundColourButton, &QPushButton::clicked, this, [this] {
+        OptionsChanged = true;
+        chooser_.DialogTitle = QStringLiteral("Choose the background colour");
+        chooser_.Flags = 3;
+        chooser_.SetAction(3);
+        const QColor c = chooser_.Color;
+        SetSwatch(static_cast<std::uint32_t>(c.red() | c.green() << 8 | c.blue() << 16), swatchFore_,
+                  QString());
+    });
+    connect(ui_->musicFileButton, &QPushButton::clicked, this, [this] {
+        if (ui_->midiOption->Value())
+            ChooseFile(ui_->musicFileLabel, "Choose MIDI file", "MIDI Files|*.MID;*.RMI", "No file selected");
+        else if (ui_->wavOption->Value())
+            ChooseFile(ui_->musicFileLabel, "Choose WAV file", "WAV Files|*.WAV", "No file selected");
+    });
+
+    connect(ui_->defaultsBox, &platform::SSCheck::Click, this, &SettingsDialog::DefaultsClick);
+    connect(ui_->passwordProtectedBox, &platform::SSCheck::Click, this, [this] {
+        ui_->changePasswordButton->setEnabled(ui_->passwordProtectedBox->Value());
+        OptionsChanged = true;
+    });
+    for (platform::SSCheck* box : {ui_->muteBox, ui_->keepLogBox})
+        connect(box, &platform::SSCheck::Click, this, changed);
+    for (platform::SSOption* o :
+         {ui_->horizontalOption, ui_->verticalOption, ui_->randomOption, ui_->bounceOption})
+        connect(o, &platform::SSOption::Click, this, changed);
+    for (platform::SSOption* o : {ui_->midiOption, ui_->cdOption, ui_->noneOption, ui_->wavOption})
+        connect(o, &platform::SSOption::Click, this, [this] {
+            UpdateMusicButton();
+            OptionsChanged = true;
+        });
+    connect(ui_->ignoreMouseBox, &platform::SSCheck::Click, this,
+            [this] { IgnoreClick(ui_->ignoreMouseBox); });
+    connect(ui_->ignoreKeyboardBox, &platform::SSCheck::Click, this,
+            [this] { IgnoreClick(ui_->ignoreKeyboardBox); });
+
+    connect(ui_->speedBox, &QLineEdit::textChanged, this, [this] { NumberChanged(ui_->speedBox, 50); });
+    connect(ui_->secondsBox, &QLineEdit::textChanged, this, [this] { NumberChanged(ui_->secondsBox, 60); });
+    connect(ui_->speedSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->speedBox, 1); });
+    connect(ui_->speedSpinner, &platform::SpinButton::SpinDown, this, [this] { Spin(ui_->speedBox, -1); });
+    connect(ui_->secondsSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->secondsBox, 1); });
+    connect(ui_->secondsSpinner, &platform::SpinButton::SpinDown, this,
+            [this] { Spin(ui_->secondsBox, -1); });
+}
+
+void SettingsDialog::Open() {
+    InitialiseHelp(&window_);
+    auto read = [](const char* key) { return ReadSetting(key); };
+
+    ui_->speedBox->setText(Number(Val(read("Speed"))));
+    if (std::string picture = read("Picture"); picture.empty()) {
+        ui_->pictureLabel->setText(QStringLiteral("Default picture"));
+        ui_->defaultsBox->SetValue(true);
+    } else {
+        ui_->pictureLabel->setText(QString::fromStdString(picture));
+    }
+    if (read("PWProtected") == "1") ui_->passwordProtectedBox->SetValue(true);
+    if (std::string p = read("Picture2"); !p.empty())
+        ui_->secondPictureLabel->setText(QString::fromStdString(p));
+    if (std::string p = read("Sound"); !p.empty()) ui_->soundLabel->setText(QString::fromStdString(p));
+    if (read("Mute") == "True") ui_->muteBox->SetValue(true);
+
+    const std::string method = read("Method");
+    if (method == "Horizontal") ui_->horizontalOption->SetValue(true);
+    if (method == "Vertical") ui_->verticalOption->SetValue(true);
+    if (method == "Random") ui_->randomOption->SetValue(true);
+    if (method == "Bounce") ui_->bounceOption->SetValue(true);
+    const std::string music = read("Background Music");
+    if (music == "MIDI") ui_->midiOption->SetValue(true);
+    if (music == "CD Audio") ui_->cdOption->SetValue(true);
+    if (music == "None") ui_->noneOption->SetValue(true);
+    if (music == "Other") ui_->wavOption->SetValue(true);
+    const std::string musicFile = read("Background Music File");
+    ui_->musicFileLabel->setText(musicFile.empty() ? QStringLiteral("No file selected")
+                                                   : QString::fromStdString(musicFile));
+
+    const std::string seconds = read("Time4Pic2");
+    ui_->secondsBox->setText(QString::fromStdString(seconds));
+    if (Val(seconds) < 1) ui_->secondsBox->setText(QStringLiteral("1"));
+
+    const std::string colour = read("Colour");
+    if (Val(colour) != 0)
+        SetSwatch(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFF, swatchFore_, QString());
+    if (colour == "Pattern") SetSwatch(0, 0xFFFFFF, QString::fromStdString(read("Pattern File")));
+
+    if (read("Ignore Mouse") == "True") ui_->ignoreMouseBox->SetValue(true);
+    if (read("Ignore Keyboard") == "True") ui_->ignoreKeyboardBox->SetValue(true);
+    if (read("Keep Log") == "True") ui_->keepLogBox->SetValue(true);
+
+    OptionsChanged = false;
+    if (ui_->noneOption->Value()) ui_->musicFileButton->setEnabled(false);
+}
+
+double SettingsDialog::SpeedValue() const {
+    return Val(Text(ui_->speedBox->text()));
+}
+double SettingsDialog::SecondsValue() const {
+    return Val(Text(ui_->secondsBox->text()));
+}
+
+bool SettingsDialog::SaveOptions() {
+    bool written = true;
+    auto write = [&](const char* key, const std::string& value) {
+        written = WriteIniString(kSaverSection, key, value, kIniFile) != 0 && written;
+    };
+    auto caption = [](QLabel* label) { return Text(label->text()); };
+    auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
+
+    const double speed = SpeedValue();
+    if (speed < 1 || speed > 50) {
+        RangeMessage();
+        return false;
+    }
+    const std::string picture = caption(ui_->pictureLabel);
+    const std::string picture2 = caption(ui_->secondPictureLabel);
+    const std::string sound = caption(ui_->soundLabel);
+    if (!picture.empty() && picture != "There isn't a bitmap selected") write("Picture", picture);
+    write("Speed", std::to_string(CLng(speed)));
+    if (ui_->defaultsBox->Value()) write("Picture", "");
+    write("PWProtected", ui_->passwordProtectedBox->Value() ? "1" : "0");
+    if (!picture2.empty() && picture2 != "There isn't a second picture selected") write("Picture2", picture2);
+    if (picture2 == "Default second bitmap") write("Picture2", "");
+    if (!sound.empty() && sound != "There isn't a sound file selected") write("Sound", sound);
+    if (sound == "Default sound file") write("Sound", "");
+    if (picture == "No picture selected") write("Picture", "");
+    if (picture2 == "No second picture selected") write("Picture2", "");
+    if (sound == "No sound file selected") write("Sound", "");
+    write("Mute", flag(ui_->muteBox->Value()));
+    write("Method", ui_->verticalOption->Value() ? "Vertical"
+                    : ui_->randomOption->Value() ? "Random"
+                    : ui_->bounceOption->Value() ? "Bounce"
+                                                 : "Horizontal");
+    const double seconds = SecondsValue();
+    if (seconds < 1 || seconds > 60) {
+        RangeMessage();
+        return false;
+    }
+    write("Time4Pic2", std::to_string(CLng(seconds)));
+    write("Colour", std::to_string(swatchBack_));
+    write("Ignore Mouse", flag(ui_->ignoreMouseBox->Value()));
+    write("Ignore Keyboard", flag(ui_->ignoreKeyboardBox->Value()));
+    write("Background Music File", caption(ui_->musicFileLabel));
+    write("Background Music", ui_->midiOption->Value()  ? "MIDI"
+                              : ui_->cdOption->Value()  ? "CD Audio"
+                              : ui_->wavOption->Value() ? "Other"
+                                                        : "None");
+    write("Keep Log", flag(ui_->keepLogBox->Value()));
+    const std::string swatch = Text(ui_->colourSwatch->text());
+    if (!swatch.empty() && swatch != "No background picture selected") {
+        write("Pattern File", swatch);
+        write("Colour", "Pattern");
+    }
+    if (!written) {
+        // A save that cannot be written must not end the program and lose the edits.
+        platform::MsgBox(
+            this,
+            QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
+                           "can be written, then try again.")
+                .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
+            QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+void SettingsDialog::LeaveThroughOk() {
+    LogIfKept("Exit Vemo's Screen Saver Setup");
+    CloseHelp();
+    if (SaveOptions()) End();
+}
+
+bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
+    if (closeHelp) CloseHelp();
+    const double speed = SpeedValue();
+    if (speed < 1 || (speed > 50 && OptionsChanged)) {
+        RangeMessage();
+        return false;
+    }
+    if (OptionsChanged) {
+        const int answer = platform::MsgBox(this, QStringLiteral("The options have changed.  Save?"),
+                                            QStringLiteral("Save?"), platform::MsgIcon::Question,
+                                            platform::MsgButtons::YesNoCancel);
+        if (answer == platform::kIdCancel) return false;
+        if (answer == platform::kIdYes) SaveOptions();
+    }
+    End();
+    return true;
+}
+
+void SettingsDialog::LeaveThroughExit() {
+    LeaveThroughCancel(false);
+}
+
+void SettingsDialog::SaveOptionsCommand() {
+    SaveOptions();
+    OptionsChanged = false;
+}
+
+void SettingsDialog::End() {
+    leaving_ = true;
+    if (endProgram) endProgram();
+}
+
+void SettingsDialog::RangeMessage() {
+    platform::MsgBox(
+        this,
+        QStringLiteral(
+            "You dufus!  The number you typed in is not in range!!!  User FRIENDLY software???..."),
+        QStringLiteral("Error!"), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+}
+
+void SettingsDialog::SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption) {
+    swatchBack_ = back;
+    swatchFore_ = fore;
+    QPalette p = ui_->colourSwatch->palette();
+    p.setColor(QPalette::Window, platform::ColorFromRgb(back));
+    p.setColor(QPalette::WindowText, platform::ColorFromRgb(fore));
+    ui_->colourSwatch->setPalette(p);
+    ui_->colourSwatch->setText(caption);
+}
+
+void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QString& filter,
+                                const QString& nothing) {
+    chooser_.DialogTitle = title;
+    chooser_.Filter = filter;
+    chooser_.SetAction(1);
+    target->setText(chooser_.FileName.isEmpty() ? nothing : chooser_.FileName);
+    OptionsChanged = true;
+}
+
+void SettingsDialog::DefaultsClick() {
+    const bool defaults = ui_->defaultsBox->Value();
+    ui_->pictureLabel->setText(defaults ? QStringLiteral("Default bitmap")
+                                        : QStringLiteral("No picture selected"));
+    for (QPushButton* b : {ui_->choosePictureButton, ui_->chooseSecondPictureButton, ui_->chooseSoundButton})
+        b->setEnabled(!defaults);
+    ui_->secondPictureLabel->setText(defaults ? QStringLiteral("Default second bitmap")
+                                              : QStringLiteral("No second picture selected"));
+    ui_->soundLabel->setText(defaults ? QStringLiteral("Default sound file")
+                                      : QStringLiteral("No sound file selected"));
+    OptionsChanged = true;
+}
+
+void SettingsDialog::IgnoreClick(platform::SSCheck* clicked) {
+    if (ui_->ignoreMouseBox->Value() && ui_->ignoreKeyboardBox->Value()) {
+        platform::MsgBox(this,
+                         QStringLiteral("Only one of the Ignore check boxes can be checked at one time"),
+                         QStringLiteral("Don't do it!"), platform::MsgIcon::Stop, platform::MsgButtons::Ok);
+        clicked->SetValue(false);
+    }
+    OptionsChanged = true;
+}
+
+void SettingsDialog::NumberChanged(QLineEdit* box, int upper) {
+    const double n = Val(Text(box->text()));
+    if (n < 1) box->setText(QStringLiteral("1"));
+    if (n > upper) box->setText(QString::number(upper));
+    OptionsChanged = true;
+}
+
+void SettingsDialog::Spin(QLineEdit* box, int step) {
+    box->setText(Number(Val(Text(box->text())) + step));
+    OptionsChanged = true;
+}
+
+void SettingsDialog::UpdateMusicButton() {
+    ui_->musicFileButton->setEnabled(ui_->midiOption->Value() || ui_->wavOption->Value());
+}
+
+QString SettingsDialog::StatusText(QWidget* control) const {
+    auto it = status_.find(control);
+    return it == status_.end() ? QString() : it->second;
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event) {
+    if (leaving_ || LeaveThroughCancel())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void SettingsDialog::changeEvent(QEvent* event) {
+    // Each time the dialog becomes the active window it goes back to the middle of the screen.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
+    QMainWindow::changeEvent(event);
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button with the focus, else the default button OK; Esc is the cancel button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused && focused->isEnabled() ? focused : ui_->okButton)->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        ui_->cancelButton->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->client && event->type() == QEvent::Paint) {
+        QMainWindow::eventFilter(watched, event);
+        Paint3D();
+        return true;
+    }
+    if (watched == ui_->fileMenu && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        ShowHelpContext(kFileMenuHelpContext);
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
+        event->type() == QEvent::HoverEnter)
+        if (auto* w = qobject_cast<QWidget*>(watched); w && status_.count(w))
+            ui_->statusPanel->SetCaption(status_[w]);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void SettingsDialog::Paint3D() {
+    QPainter painter(ui_->client);
+    // The separator lines in their own colour first; the 3-D pass etches them.
+    for (std::size_t i = 0; i < std::size(kLines); ++i) {
+        painter.setPen(platform::ColorFromRgb(lineColours_[i]));
+        const SeparatorLine& l = kLines[i];
+        painter.drawLine(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel, l.x2 / kTwipsPerPixel,
+                         l.y2 / kTwipsPerPixel);
+    }
+    ClientSurface surface(ui_->client, painter, lineColours_);
+    Draw3DControls(surface, 1, false);
+}
 
 void ShowSettingsDialog() {
-    // The dialog is 9000 x 6000 twips: 600 x 400 pixels at 15 twips a pixel. Closing it ends the program.
-    auto* dialog =
-        new QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
-    dialog->setWindowTitle(QStringLiteral("Vemo's Screen Saver I"));
-    dialog->setFixedSize(600, 400);
-    dialog->setAutoFillBackground(true);
-    QPalette p = dialog->palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
-    dialog->setPalette(p);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QObject::destroyed, qApp, &QApplication::quit);
+    auto* dialog = new SettingsDialog;
+    dialog->Open();
     dialog->show();
+    dialog->activateWindow();
 }

@@ -1,4 +1,77 @@
-// The settings dialog, shown modeless when the program starts with /c.
+// The settings dialog: every option of control.ini, shown modeless when the program starts with /c.
 #pragma once
+
+#include "platform/Controls.h"
+#include "platform/QtWindow.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace Ui {
+class SettingsDialog;
+}
+class QMenu;
+
+class SettingsDialog final : public QMainWindow {
+public:
+    SettingsDialog();
+    ~SettingsDialog() override;
+
+    // Fills every control from control.ini; the click and change handling runs as it would for the user.
+    void Open();
+    // Writes every option; false when a range check failed (or, here, a write failed).
+    bool SaveOptions();
+    void LeaveThroughOk();
+    // Cancel button and Close command; `closeCommand` tells a refused close apart.
+    bool LeaveThroughCancel(bool closeHelp = true);
+    void LeaveThroughExit();
+    void SaveOptionsCommand();
+
+    bool OptionsChanged = false;
+    double SpeedValue() const;
+    double SecondsValue() const;
+    std::uint32_t SwatchColour() const { return swatchBack_; }
+    std::uint32_t SwatchTextColour() const { return swatchFore_; }
+    QString StatusText(QWidget* control) const;
+
+    Ui::SettingsDialog& ui() { return *ui_; }
+    platform::CommonDialog& Chooser() { return chooser_; }
+    platform::QtWindow& window() { return window_; }
+    QMenu* HelpMenu() const { return helpMenu_; }
+    // How the program ends once the dialog is left; tests replace it.
+    std::function<void()> endProgram;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Connect();
+    void RangeMessage();
+    void SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption);
+    void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);
+    void DefaultsClick();
+    void IgnoreClick(platform::SSCheck* clicked);
+    void NumberChanged(QLineEdit* box, int upper);
+    void Spin(QLineEdit* box, int step);
+    void UpdateMusicButton();
+    void Paint3D();
+    void End();
+
+    Ui::SettingsDialog* ui_;
+    platform::QtWindow window_{this};
+    platform::CommonDialog chooser_{this};
+    QMenu* helpMenu_ = nullptr;
+    std::uint32_t swatchBack_ = 0;
+    std::uint32_t swatchFore_ = 0xFFFFFF;
+    std::map<QWidget*, QString> status_;
+    std::vector<std::uint32_t> lineColours_;
+    bool leaving_ = false;
+};
 
 void ShowSettingsDialog();

@@ -43,6 +43,12 @@ public:
     virtual SystemMenu* GetSystemMenu(Window* window, bool revert) = 0;
     virtual bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) = 0;
     virtual void MessageBeep() = 0;
+    // Windows Help: HELP_CONTEXT shows topic `context`, HELP_CONTENTS the contents, HELP_PARTIALKEY the
+    // search (for `key`), HELP_QUIT closes the help window.
+    virtual bool WinHelp(Window* owner, std::string_view file, unsigned command, unsigned long context,
+                         std::string_view key) = 0;
+    // The folder the program file is in.
+    virtual std::string ProgramDirectory() = 0;
     // Processes the window messages that are pending, then returns.
     virtual void ProcessMessages() = 0;
 

@@ -15,6 +15,9 @@ public:
     const QRect dirty; // what needs painting; blits outside it are skipped
 };
 
-QColor ColorFromRgb(std::uint32_t rgb); // a Windows RGB number, 0x00BBGGRR
+// A Windows RGB number, 0x00BBGGRR.
+inline QColor ColorFromRgb(std::uint32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/HelpViewer.h"
 #include "platform/MciPlayer.h"
 #include "platform/PictureHolder.h"
 #include "platform/QtPaint.h"
@@ -160,6 +161,15 @@ bool QtPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags)
 
 void QtPlatform::MessageBeep() {
     if (app_) QApplication::beep();
+}
+
+bool QtPlatform::WinHelp(Window*, std::string_view file, unsigned command, unsigned long context,
+                         std::string_view key) {
+    return ShowHelp(std::string(file), command, context, std::string(key));
+}
+
+std::string QtPlatform::ProgramDirectory() {
+    return app_ ? QCoreApplication::applicationDirPath().toStdString() : std::string(".");
 }
 
 void QtPlatform::ProcessMessages() {

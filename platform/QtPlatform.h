@@ -42,6 +42,9 @@ public:
     SystemMenu* GetSystemMenu(Window* window, bool revert) override;
     bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) override;
     void MessageBeep() override;
+    bool WinHelp(Window* owner, std::string_view file, unsigned command, unsigned long context,
+                 std::string_view key) override;
+    std::string ProgramDirectory() override;
     void ProcessMessages() override;
     bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc, int ySrc,
                 std::uint32_t rop) override;

@@ -19,10 +19,6 @@ QRect ToQRect(const Rect& r) {
 
 } // namespace
 
-QColor ColorFromRgb(std::uint32_t rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
 QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer) : music_(std::move(musicPlayer)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Vemo's Screen Saver I"));

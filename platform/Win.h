@@ -64,6 +64,14 @@ inline bool RemoveMenu(HMENU menu, unsigned position, unsigned flags) {
 inline void MessageBeep() {
     platform::Current().MessageBeep();
 }
+inline constexpr unsigned HELP_CONTEXT = 0x0001;
+inline constexpr unsigned HELP_QUIT = 0x0002;
+inline constexpr unsigned HELP_CONTENTS = 0x0003;
+inline constexpr unsigned HELP_PARTIALKEY = 0x0105;
+inline bool WinHelp(HWND owner, std::string_view file, unsigned command, unsigned long context,
+                    std::string_view key = {}) {
+    return platform::Current().WinHelp(owner, file, command, context, key);
+}
 inline void DoEvents() {
     platform::Current().ProcessMessages();
 }

@@ -19,5 +19,7 @@ int main(int argc, char** argv) {
         if (mode == StartMode::Saver) ExitSaver(LoadTheSaver().window);
         QApplication::quit();
     });
-    return system.RunMessageLoop();
+    // Leaving ends the process at once, as ExitSaver does: every file was written and closed already, and
+    // no window's teardown is wanted.
+    system.EndProcess(system.RunMessageLoop());
 }

@@ -147,8 +147,13 @@ bool Platform::RemoveMenu(platform::SystemMenu* menu, unsigned position, unsigne
     return menu && menu->RemoveByPosition(position);
 }
 
-void Platform::MessageBeep() {
-    Record("MessageBeep");
+void Platform::MessageBeep() { Record("MessageBeep"); }
+
+bool Platform::WinHelp(platform::Window*, std::string_view file, unsigned command, unsigned long context,
+                       std::string_view key) {
+    Record("WinHelp(" + std::string(file) + "," + std::to_string(command) + "," + std::to_string(context) + "," +
+           std::string(key) + ")");
+    return true;
 }
 
 void Platform::ProcessMessages() {

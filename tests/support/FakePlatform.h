@@ -110,6 +110,9 @@ public:
     platform::SystemMenu* GetSystemMenu(platform::Window* window, bool revert) override;
     bool RemoveMenu(platform::SystemMenu* menu, unsigned position, unsigned flags) override;
     void MessageBeep() override;
+    bool WinHelp(platform::Window* owner, std::string_view file, unsigned command, unsigned long context,
+                 std::string_view key) override;
+    std::string ProgramDirectory() override { return programDir; }
     void ProcessMessages() override;
     bool BitBlt(platform::DeviceContext* dest, int x, int y, int cx, int cy, platform::DeviceContext* src,
                 int xSrc, int ySrc, std::uint32_t rop) override;
@@ -134,6 +137,7 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> problems;
     std::string windowsDir = "/fake/windows";
+    std::string programDir = "/fake/programs";
     int screenWidth = 640, screenHeight = 480;
     int cursorCount = 0;
     unsigned waveDevices = 1;

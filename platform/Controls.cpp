@@ -1,0 +1,114 @@
+#include "platform/Controls.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace platform {
+
+SSCheck::SSCheck(QWidget* parent) : QCheckBox(parent) {
+    connect(this, &QCheckBox::clicked, this, &SSCheck::Click);
+}
+
+void SSCheck::SetValue(bool value) {
+    if (value == isChecked()) return;
+    setChecked(value);
+    emit Click();
+}
+
+SSOption::SSOption(QWidget* parent) : QRadioButton(parent) {
+    connect(this, &QRadioButton::clicked, this, [this] { emit Click(); });
+}
+
+void SSOption::SetValue(bool value) {
+    if (value == isChecked()) return;
+    setChecked(value);
+    if (value) emit Click();
+}
+
+SSFrame::SSFrame(QWidget* parent) : QGroupBox(parent) {}
+
+SSPanel::SSPanel(QWidget* parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setIndent(4);
+    setAutoFillBackground(true);
+}
+
+SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+}
+
+void SpinButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    const int half = height() / 2;
+    for (int i = 0; i < 2; ++i) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = QRect(0, i * half, width(), i ? height() - half : half);
+        style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
+        QStyleOption arrow = option;
+        arrow.rect = button.rect.adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(i ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowUp, &arrow,
+                               &painter, this);
+    }
+}
+
+void SpinButton::mousePressEvent(QMouseEvent* event) {
+    if (event->position().y() < height() / 2.0)
+        emit SpinUp();
+    else
+        emit SpinDown();
+}
+
+CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
+
+QStringList NameFiltersOf(const QString& windowsFilter) {
+    QStringList parts = windowsFilter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        QString name = parts[i];
+        // Qt shows the patterns in parentheses: keep the name's own ones, or add them.
+        filters << (name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name) + " (" + patterns +
+                       ")";
+    }
+    return filters;
+}
+
+void CommonDialog::SetAction(int action) {
+    if (action == 1 || action == 2) {
+        const bool save = action == 2;
+        if (chooseFile) {
+            FileName = chooseFile(*this, save);
+            return;
+        }
+        QFileDialog dialog(owner_, DialogTitle);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(NameFiltersOf(Filter));
+        // Qt's own chooser matches the filters without regard to letter case, as Windows does (*.BMP finds
+        // face.bmp); a desktop's native chooser may not.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt);
+        if (!FileName.isEmpty()) dialog.selectFile(FileName);
+        FileName = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                       ? dialog.selectedFiles().first()
+                       : QString();
+    } else if (action == 3) {
+        if (chooseColor) {
+            Color = chooseColor(*this);
+            return;
+        }
+        QColor chosen = QColorDialog::getColor(Color, owner_, DialogTitle);
+        if (chosen.isValid()) Color = chosen;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,99 @@
+// Stand-ins for the custom controls of the settings dialog, with the properties and events it uses.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+// 3-D check box. Setting Value from code runs the click handling when the value changes, as the
+// original control does.
+class SSCheck : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit SSCheck(QWidget* parent = nullptr);
+    bool Value() const { return isChecked(); }
+    void SetValue(bool value);
+signals:
+    void Click();
+};
+
+// 3-D option button: one of a frame's options is selected. Setting Value True from code selects it and
+// runs its click handling when it was not selected.
+class SSOption : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit SSOption(QWidget* parent = nullptr);
+    bool Value() const { return isChecked(); }
+    void SetValue(bool value);
+signals:
+    void Click();
+};
+
+// 3-D frame that groups options.
+class SSFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit SSFrame(QWidget* parent = nullptr);
+};
+
+// 3-D status panel with a caption.
+class SSPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit SSPanel(QWidget* parent = nullptr);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+};
+
+// A pair of small arrows; each press raises SpinUp or SpinDown.
+class SpinButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpinButton(QWidget* parent = nullptr);
+    void Up() { emit SpinUp(); }
+    void Down() { emit SpinDown(); }
+signals:
+    void SpinUp();
+    void SpinDown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The common dialogs: file open (Action 1), file save (Action 2) and colour (Action 3). The properties keep
+// their values between uses. Filters are Windows filters ("Bitmap (*.BMP)|*.BMP|...") and match file names
+// without regard to letter case.
+class CommonDialog : public QObject {
+    Q_OBJECT
+public:
+    explicit CommonDialog(QWidget* owner);
+    QString FileName;
+    QString DialogTitle;
+    QString Filter;
+    QString DefaultExt;
+    int Flags = 0;
+    QColor Color = Qt::black;
+    void SetAction(int action);
+
+    // Tests replace the dialogs that would be shown.
+    std::function<QString(CommonDialog&, bool save)> chooseFile;
+    std::function<QColor(CommonDialog&)> chooseColor;
+
+private:
+    QWidget* owner_;
+};
+
+// A Windows filter as Qt name filters: "Bitmap (*.BMP;*.DIB)|*.BMP;*.DIB" gives "Bitmap (*.BMP *.DIB)".
+QStringList NameFiltersOf(const QString& windowsFilter);
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+std::function<int(const MessageRequest&)> answerer;
+}
+
+void SetMessageBoxAnswerer(std::function<int(const MessageRequest&)> a) {
+    answerer = std::move(a);
+}
+
+int MsgBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) {
+    if (answerer) return answerer(MessageRequest{text, title, icon, buttons});
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(icon == MsgIcon::Stop          ? QMessageBox::Critical
+                : icon == MsgIcon::Question    ? QMessageBox::Question
+                : icon == MsgIcon::Exclamation ? QMessageBox::Warning
+                                               : QMessageBox::Information);
+    if (buttons == MsgButtons::Ok) box.setStandardButtons(QMessageBox::Ok);
+    if (buttons == MsgButtons::YesNoCancel)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (buttons == MsgButtons::YesNo) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return kIdYes;
+    case QMessageBox::No:
+        return kIdNo;
+    case QMessageBox::Cancel:
+        return kIdCancel;
+    default:
+        return buttons == MsgButtons::Ok ? kIdOk : kIdCancel;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+// The settings dialog of the real program on a real X server.
+#include "tests/e2e/E2E.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+class SettingsWindow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
+    // Without a window manager the keyboard follows the pointer: put it over the dialog.
+    std::unique_ptr<Process> StartAndPoint() {
+        auto p = saver.Start({"/c"});
+        auto window = saver.WaitForWindow();
+        EXPECT_TRUE(window) << p->Stderr();
+        std::this_thread::sleep_for(300ms);
+        if (window) {
+            std::vector<int> g = saver.Geometry(*window);
+            saver.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
+        }
+        std::this_thread::sleep_for(200ms);
+        return p;
+    }
+    XServer x;
+    Saver saver{x};
+};
+
+const std::string kForeign =
+    "; hand-written\r\n[boot]\r\nshell=progman.exe\r\n\r\n[Desktop]\n Pattern = (None)\n\n";
+
+TEST_F(SettingsWindow, EnterSavesTheDefaultsOfAnEmptySectionAndKeepsEveryForeignByte) {
+    saver.Ini(kForeign);
+    auto p = StartAndPoint();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(p->Wait(5s), 0);
+    std::string ini = saver.dir.Read("control.ini");
+    ASSERT_EQ(ini.rfind(kForeign, 0), 0u) << ini;
+    EXPECT_EQ(ini.substr(kForeign.size()),
+              "\r\n[Screen Saver.Vemo's]\r\nPicture=\r\nSpeed=1\r\nPWProtected=0\r\nPicture2=\r\nSound=\r\n"
+              "Mute=False\r\nMethod=Horizontal\r\nTime4Pic2=1\r\nColour=0\r\nIgnore Mouse=False\r\n"
+              "Ignore Keyboard=False\r\nBackground Music File=No file selected\r\nBackground Music=None\r\n"
+              "Keep Log=False\r\n");
+}
+
+TEST_F(SettingsWindow, EscapeWithoutEditsEndsWithoutWriting) {
+    saver.Ini(kForeign);
+    auto p = StartAndPoint();
+    saver.Xdotool({"key", "Escape"});
+    ASSERT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(saver.dir.Read("control.ini"), kForeign);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsWindow, F1OpensTheHelpBookAtTheDialogsTopic) {
+    auto p = StartAndPoint();
+    saver.Xdotool({"key", "F1"});
+    std::optional<std::string> help;
+    for (int i = 0; i < 50 && !help; ++i) {
+        Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "Screen Saver I Help"});
+        if (r.status == 0 && !r.output.empty()) help = r.output.substr(0, r.output.find('\n'));
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(help) << "the help window opened";
+    EXPECT_TRUE(p->Running());
+}
+
+} // namespace

@@ -1,0 +1,347 @@
+// The settings dialog on Qt's offscreen platform, against the recording fake.
+#include "config/SettingsDialog.h"
+#include "platform/MessageBox.h"
+#include "tests/support/FakePlatform.h"
+#include "ui_SettingsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+class Settings : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMessageBoxAnswerer([this](const platform::MessageRequest& r) {
+            messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
+            return answer;
+        });
+    }
+    void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
+    SettingsDialog& Open(std::vector<std::pair<std::string, std::string>> settings = {}) {
+        for (const auto& [k, v] : settings) f.sys.SetSetting(k, v);
+        dialog = std::make_unique<SettingsDialog>();
+        dialog->endProgram = [this] { ++ended; };
+        dialog->Open();
+        f.sys.calls.clear();
+        return *dialog;
+    }
+    Ui::SettingsDialog& ui() { return dialog->ui(); }
+    std::vector<std::string> Writes() { return f.sys.CallsStartingWith({"WritePrivateProfileString"}); }
+    std::vector<std::string> WrittenKeys() {
+        std::vector<std::string> keys;
+        for (const auto& w : Writes()) {
+            auto a = w.find(',') + 1;
+            keys.push_back(w.substr(a, w.find(',', a) - a));
+        }
+        return keys;
+    }
+
+    fake::Installed f;
+    std::unique_ptr<SettingsDialog> dialog;
+    std::vector<std::string> messages;
+    int answer = platform::kIdOk;
+    int ended = 0;
+};
+
+TEST_F(Settings, OpeningAnEmptySection) {
+    Open();
+    EXPECT_EQ(ui().speedBox->text(), "1");
+    EXPECT_EQ(ui().secondsBox->text(), "1");
+    EXPECT_TRUE(ui().defaultsBox->Value());
+    EXPECT_EQ(ui().pictureLabel->text(), "Default bitmap");
+    EXPECT_EQ(ui().secondPictureLabel->text(), "Default second bitmap");
+    EXPECT_EQ(ui().soundLabel->text(), "Default sound file");
+    for (QPushButton* b : {ui().choosePictureButton, ui().chooseSecondPictureButton, ui().chooseSoundButton})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(ui().horizontalOption->Value());
+    EXPECT_TRUE(ui().noneOption->Value());
+    EXPECT_EQ(ui().musicFileLabel->text(), "No file selected");
+    EXPECT_FALSE(ui().musicFileButton->isEnabled());
+    EXPECT_EQ(dialog->SwatchColour(), 0u);
+    for (platform::SSCheck* b : {ui().muteBox, ui().ignoreMouseBox, ui().ignoreKeyboardBox,
+                                 ui().passwordProtectedBox, ui().keepLogBox})
+        EXPECT_FALSE(b->Value());
+    EXPECT_FALSE(ui().changePasswordButton->isEnabled());
+    EXPECT_FALSE(dialog->OptionsChanged);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dialog->windowTitle(), "Vemo's Screen Saver I");
+    EXPECT_EQ(ui().client->size(), QSize(600, 400));
+}
+
+TEST_F(Settings, OpeningStoredValues) {
+    Open({{"Speed", "99"},
+          {"Time4Pic2", "75"},
+          {"Picture", "/p/a.bmp"},
+          {"Picture2", "/p/b.bmp"},
+          {"Sound", "/s/ow.wav"},
+          {"Mute", "True"},
+          {"Method", "Bounce"},
+          {"Background Music", "Other"},
+          {"Background Music File", "/m/x.wav"},
+          {"Colour", "Pattern"},
+          {"Pattern File", "/p/tile.bmp"},
+          {"Ignore Mouse", "True"},
+          {"Ignore Keyboard", "True"},
+          {"Keep Log", "True"},
+          {"PWProtected", "1"}});
+    EXPECT_EQ(ui().speedBox->text(), "50");
+    EXPECT_EQ(ui().secondsBox->text(), "60");
+    EXPECT_FALSE(ui().defaultsBox->Value());
+    EXPECT_EQ(ui().pictureLabel->text(), "/p/a.bmp");
+    EXPECT_EQ(ui().secondPictureLabel->text(), "/p/b.bmp");
+    EXPECT_EQ(ui().soundLabel->text(), "/s/ow.wav");
+    EXPECT_TRUE(ui().muteBox->Value());
+    EXPECT_TRUE(ui().bounceOption->Value());
+    EXPECT_TRUE(ui().wavOption->Value());
+    EXPECT_TRUE(ui().musicFileButton->isEnabled());
+    EXPECT_EQ(ui().colourSwatch->text(), "/p/tile.bmp");
+    EXPECT_EQ(dialog->SwatchTextColour(), 0xFFFFFFu);
+    EXPECT_EQ(dialog->SwatchColour(), 0u);
+    EXPECT_TRUE(ui().ignoreMouseBox->Value());
+    EXPECT_FALSE(ui().ignoreKeyboardBox->Value()) << "only one Ignore box";
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Don't do it!: Only one of the Ignore check boxes can be checked at one time"});
+    EXPECT_TRUE(ui().keepLogBox->Value());
+    EXPECT_TRUE(ui().changePasswordButton->isEnabled());
+    EXPECT_FALSE(dialog->OptionsChanged);
+}
+
+TEST_F(Settings, OpeningEdgeValuesTable) {
+    struct Case {
+        const char* key;
+        const char* value;
+        std::function<void(Ui::SettingsDialog&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"Speed", "0", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
+        {"Speed", "-4", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
+        {"Speed", "abc", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
+        {"Time4Pic2", "0", [](auto& u) { EXPECT_EQ(u.secondsBox->text(), "1"); }},
+        {"Background Music", "MIDI", [](auto& u) { EXPECT_TRUE(u.musicFileButton->isEnabled()); }},
+        {"Background Music", "CD Audio",
+         [](auto& u) {
+             EXPECT_TRUE(u.cdOption->Value());
+             EXPECT_FALSE(u.musicFileButton->isEnabled());
+         }},
+        {"Colour", "255",
+         [](auto& u) { EXPECT_EQ(u.colourSwatch->palette().color(QPalette::Window), QColor(255, 0, 0)); }},
+        {"Method", "bounce", [](auto& u) { EXPECT_TRUE(u.horizontalOption->Value()); }},
+    };
+    for (const Case& c : cases) {
+        fake::Installed fresh;
+        SettingsDialog d;
+        fresh.sys.SetSetting(c.key, c.value);
+        d.Open();
+        c.check(d.ui());
+        EXPECT_FALSE(d.OptionsChanged) << c.key << "=" << c.value;
+    }
+}
+
+TEST_F(Settings, OkWritesEveryKeyInOrderLogsAndEnds) {
+    Open({{"Keep Log", "True"}});
+    ui().okButton->click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(f.sys.appended["/fake/windows/VSS.LOG"],
+              "03-07-2026 - 09:05:02 - Exit Vemo's Screen Saver Setup\r\n\r\n");
+    EXPECT_EQ(WrittenKeys(),
+              (std::vector<std::string>{"Picture", "Speed", "Picture", "PWProtected", "Picture2", "Picture2",
+                                        "Sound", "Sound", "Mute", "Method", "Time4Pic2", "Colour",
+                                        "Ignore Mouse", "Ignore Keyboard", "Background Music File",
+                                        "Background Music", "Keep Log"}));
+    for (const char* key : {"Picture", "Picture2", "Sound"}) EXPECT_EQ(f.sys.Setting(key), "") << key;
+    EXPECT_EQ(f.sys.Setting("Speed"), "1");
+    EXPECT_EQ(f.sys.Setting("Time4Pic2"), "1");
+    EXPECT_EQ(f.sys.Setting("Method"), "Horizontal");
+    EXPECT_EQ(f.sys.Setting("Background Music"), "None");
+    EXPECT_EQ(f.sys.Setting("Background Music File"), "No file selected");
+    EXPECT_EQ(f.sys.Setting("Colour"), "0");
+    EXPECT_EQ(f.sys.Setting("PWProtected"), "0");
+    EXPECT_EQ(f.sys.CallsStartingWith({"WinHelp"}).size(), 1u) << "help is closed";
+}
+
+TEST_F(Settings, SaveStopsAtARangeErrorAfterWritingTheKeysBeforeIt) {
+    Open();
+    ui().secondsBox->setText("1");
+    ui().speedBox->setText("30");
+    // A seconds value out of range can only come from code; the box keeps typed text in range.
+    QSignalBlocker block(ui().secondsBox);
+    ui().secondsBox->setText("0");
+    EXPECT_FALSE(dialog->SaveOptions());
+    EXPECT_EQ(WrittenKeys().back(), "Method");
+    EXPECT_EQ(messages.back(),
+              "Error!: You dufus!  The number you typed in is not in range!!!  User FRIENDLY software???...");
+}
+
+TEST_F(Settings, CancelFlows) {
+    Open();
+    ui().cancelButton->click();
+    EXPECT_EQ(ended, 1) << "no edits: ends without a question";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Writes().empty());
+
+    for (int reply : {platform::kIdCancel, platform::kIdNo, platform::kIdYes}) {
+        fake::Installed fresh;
+        Open();
+        ended = 0;
+        messages.clear();
+        ui().muteBox->click();
+        answer = reply;
+        ui().cancelButton->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Save?: The options have changed.  Save?");
+        EXPECT_EQ(ended, reply == platform::kIdCancel ? 0 : 1);
+        EXPECT_EQ(fresh.sys.Setting("Mute"), reply == platform::kIdYes ? "True" : "");
+        if (reply == platform::kIdCancel) {
+            EXPECT_TRUE(dialog->OptionsChanged);
+            ui().cancelButton->click();
+            EXPECT_EQ(messages.size(), 2u) << "a second Cancel asks again";
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(Settings, SaveOptionsThenCancelEndsWithoutAQuestion) {
+    Open();
+    ui().verticalOption->click();
+    ui().saveOptionsAction->trigger();
+    EXPECT_EQ(f.sys.Setting("Method"), "Vertical");
+    EXPECT_FALSE(dialog->OptionsChanged);
+    ui().exitAction->trigger();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(f.sys.CallsStartingWith({"WinHelp"}).empty()) << "Exit leaves help open";
+}
+
+TEST_F(Settings, NumberBoxesAsTypedAndSpun) {
+    Open();
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* shown;
+    };
+    for (Case c :
+         {Case{ui().speedBox, "0", "1"}, Case{ui().speedBox, "99", "50"}, Case{ui().speedBox, "7x", "7x"},
+          Case{ui().secondsBox, "2.5", "2.5"}, Case{ui().secondsBox, "75", "60"}}) {
+        c.box->clear();
+        EXPECT_EQ(c.box->text(), "1") << "an emptied box shows 1";
+        c.box->selectAll();
+        QTest::keyClicks(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.shown) << c.typed;
+    }
+    ui().secondsBox->setText("60");
+    ui().secondsSpinner->Up();
+    EXPECT_EQ(ui().secondsBox->text(), "60");
+    ui().speedBox->setText("1");
+    ui().speedSpinner->Down();
+    EXPECT_EQ(ui().speedBox->text(), "1");
+    ui().speedSpinner->Up();
+    EXPECT_EQ(ui().speedBox->text(), "2");
+    EXPECT_TRUE(dialog->OptionsChanged);
+}
+
+TEST_F(Settings, OnlyOneIgnoreBox) {
+    Open();
+    ui().ignoreKeyboardBox->click();
+    ui().ignoreMouseBox->click();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(ui().ignoreKeyboardBox->Value());
+    EXPECT_FALSE(ui().ignoreMouseBox->Value());
+}
+
+TEST_F(Settings, DefaultsBoxAndTheChoosers) {
+    Open();
+    std::vector<std::string> asked;
+    QString reply = "/pictures/face.bmp";
+    dialog->Chooser().chooseFile = [&](platform::CommonDialog& d, bool) {
+        asked.push_back(d.DialogTitle.toStdString() + " | " + d.Filter.toStdString());
+        return reply;
+    };
+    ui().defaultsBox->click();
+    EXPECT_EQ(ui().pictureLabel->text(), "No picture selected");
+    EXPECT_EQ(ui().secondPictureLabel->text(), "No second picture selected");
+    EXPECT_EQ(ui().soundLabel->text(), "No sound file selected");
+    ui().choosePictureButton->click();
+    EXPECT_EQ(ui().pictureLabel->text(), "/pictures/face.bmp");
+    reply.clear();
+    ui().chooseSoundButton->click();
+    EXPECT_EQ(ui().soundLabel->text(), "No sound file selected");
+    ui().chooseBackgroundPictureButton->click();
+    EXPECT_EQ(ui().colourSwatch->text(), "No background picture selected");
+    EXPECT_EQ(dialog->SwatchTextColour(), 0xFFFFFFu);
+    ui().midiOption->click();
+    reply = "/m/song.mid";
+    ui().musicFileButton->click();
+    EXPECT_EQ(ui().musicFileLabel->text(), "/m/song.mid");
+    ui().cdOption->click();
+    EXPECT_FALSE(ui().musicFileButton->isEnabled());
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{
+                  "Select Picture | Bitmap (*.BMP;*.DIB)|*.BMP;*.DIB|Icon (*.ICO)|*.ICO|Windows Metafile "
+                  "(*.WMF)|*.WMF",
+                  "Select WAV file | WAV (*.WAV)|*.WAV",
+                  "Select Background Picture | Bitmap (*.BMP;*.DIB)|*.BMP;*.DIB|Icon (*.ICO)|*.ICO|Windows "
+                  "Metafile (*.WMF)|*.WMF",
+                  "Choose MIDI file | MIDI Files|*.MID;*.RMI"}));
+
+    dialog->Chooser().chooseColor = [](platform::CommonDialog&) { return QColor(0, 128, 255); };
+    ui().chooseBackgroundColourButton->click();
+    EXPECT_EQ(ui().colourSwatch->text(), "");
+    EXPECT_EQ(dialog->SwatchColour(), 0xFF8000u);
+    EXPECT_EQ(dialog->Chooser().Flags, 3);
+    ui().okButton->click();
+    EXPECT_EQ(f.sys.Setting("Colour"), std::to_string(0xFF8000));
+    EXPECT_EQ(f.sys.Setting("Picture"), "/pictures/face.bmp");
+}
+
+TEST_F(Settings, StatusTexts) {
+    Open();
+    struct Case {
+        QWidget* control;
+        const char* text;
+    };
+    for (Case c :
+         {Case{ui().horizontalOption, "Picture moves horizontally"},
+          Case{ui().okButton, "Save the options and exit"},
+          Case{ui().musicFrame, "What kind of background music do you want for the picture?"},
+          Case{ui().statusPanel, "This panel tells you about the commands"},
+          Case{ui().secondPictureLabel, "Picture for when it picture hits the left edge of the screen"}}) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(c.control, &enter);
+        EXPECT_EQ(ui().statusPanel->Caption(), c.text);
+    }
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(ui().client, &enter);
+    QApplication::sendEvent(ui().speedSpinner, &enter);
+    EXPECT_EQ(ui().statusPanel->Caption(), "Picture for when it picture hits the left edge of the screen");
+}
+
+TEST_F(Settings, AFailedSaveSaysSoAndKeepsTheDialog) {
+    Open();
+    f.sys.failWrites = true;
+    ui().okButton->click();
+    EXPECT_EQ(ended, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(
+                  "Options not saved: The options could not be saved to /fake/windows/control.ini", 0),
+              0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Settings, EnterIsOkAndEscapeIsCancel) {
+    Open();
+    QTest::keyClick(ui().speedBox, Qt::Key_Return);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Writes().empty());
+    Open();
+    ended = 0;
+    QTest::keyClick(ui().secondsBox, Qt::Key_Escape);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(Writes().empty());
+}
+
+} // namespace
