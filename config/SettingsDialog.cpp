@@ -2,13 +2,17 @@
 
 #include "common/CenterForm.h"
 #include "common/Numbers.h"
+#include "config/LogOptions.h"
+#include "password/ChangePassword.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPaint.h"
 #include "platform/Win.h"
 #include "store/EventLog.h"
 #include "store/SettingsStore.h"
+#include "support/AboutBox.h"
 #include "support/HelpAccess.h"
 #include "support/ThreeD.h"
+#include "ui_LogOptions.h"
 #include "ui_SettingsDialog.h"
 
 #include <QApplication>
@@ -206,6 +210,24 @@ void SettingsDialog::Connect() {
     connect(ui_->saveOptionsAction, &QAction::triggered, this, &SettingsDialog::SaveOptionsCommand);
     connect(ui_->contentsAction, &QAction::triggered, this, [] { ShowHelpContents(); });
     connect(ui_->searchAction, &QAction::triggered, this, [] { ShowHelpSearch(); });
+    auto about = [this] { ShowAboutBox(about_, this); };
+    connect(ui_->aboutButton, &QPushButton::clicked, this, about);
+    connect(ui_->aboutAction, &QAction::triggered, this, about);
+    connect(ui_->changePasswordButton, &QPushButton::clicked, this, [this] {
+        auto* dialog = new ChangePasswordDialog(this);
+        dialog->Load();
+        dialog->show();
+        dialog->activateWindow();
+        setEnabled(false);
+    });
+    connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
+        auto* dialog = new LogOptionsDialog(this);
+        dialog->Load();
+        dialog->show();
+        dialog->activateWindow();
+        dialog->ui().pathBox->setFocus();
+        setEnabled(false);
+    });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
 

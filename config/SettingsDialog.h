@@ -3,8 +3,10 @@
 
 #include "platform/Controls.h"
 #include "platform/QtWindow.h"
+#include "support/AboutBox.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +43,7 @@ public:
     platform::CommonDialog& Chooser() { return chooser_; }
     platform::QtWindow& window() { return window_; }
     QMenu* HelpMenu() const { return helpMenu_; }
+    AboutBox* About() const { return about_; }
     // How the program ends once the dialog is left; tests replace it.
     std::function<void()> endProgram;
 
@@ -72,6 +75,7 @@ private:
     std::map<QWidget*, QString> status_;
     std::vector<std::uint32_t> lineColours_;
     bool leaving_ = false;
+    QPointer<AboutBox> about_;
 };
 
 void ShowSettingsDialog();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -59,6 +60,21 @@ public:
     // MMSYSTEM.
     virtual unsigned waveOutGetNumDevs() = 0;
     virtual bool sndPlaySound(std::string_view sound, unsigned flags) = 0;
+
+    // System information, read from the running system.
+    virtual std::uint32_t GetWinFlags() = 0;
+    virtual std::uint32_t GetVersion() = 0;
+    virtual unsigned GetFreeSystemResources(unsigned which) = 0; // percentage free
+    virtual std::uint32_t GetFreeSpace(unsigned flags) = 0;      // bytes
+
+    // Starts another program with an argument vector, never through a shell. "notepad.exe" is the desktop's
+    // text viewer. False and a reason when it cannot be started.
+    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string* error) = 0;
+    // Replaces a file's contents (creating it) so that a failed write leaves the old file whole.
+    virtual bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) = 0;
+    // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
+    virtual bool CanWriteFile(const std::string& path, std::string* error) = 0;
 
     // Windows of the system, created when first loaded.
     virtual std::unique_ptr<SaverWindow> CreateSaverWindow() = 0;

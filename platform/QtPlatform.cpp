@@ -8,6 +8,7 @@
 #include "platform/QtPaint.h"
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
+#include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QImage>
@@ -201,6 +202,36 @@ bool QtPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
     // The sound blocks this thread: what changed on screen before it is painted first.
     if (app_) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return PlaySoundSync(FindSoundFile(sound), !(flags & kNoDefault));
+}
+
+std::uint32_t QtPlatform::GetWinFlags() {
+    return ReadSystemInfo().winFlags;
+}
+std::uint32_t QtPlatform::GetVersion() {
+    return ReadSystemInfo().version;
+}
+unsigned QtPlatform::GetFreeSystemResources(unsigned which) {
+    return ReadSystemInfo().FreeResources(which);
+}
+std::uint32_t QtPlatform::GetFreeSpace(unsigned) {
+    return ReadSystemInfo().freeBytes;
+}
+
+bool QtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string* error) {
+    return platform::StartProgram(program, arguments, error);
+}
+
+bool QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string why = ReplaceFileAtomically(path, bytes);
+    if (error) *error = why;
+    return why.empty();
+}
+
+bool QtPlatform::CanWriteFile(const std::string& path, std::string* error) {
+    std::string why = WritableFile(path);
+    if (error) *error = why;
+    return why.empty();
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {

@@ -50,6 +50,14 @@ public:
                 std::uint32_t rop) override;
     unsigned waveOutGetNumDevs() override;
     bool sndPlaySound(std::string_view sound, unsigned flags) override;
+    std::uint32_t GetWinFlags() override;
+    std::uint32_t GetVersion() override;
+    unsigned GetFreeSystemResources(unsigned which) override;
+    std::uint32_t GetFreeSpace(unsigned flags) override;
+    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::string* error) override;
+    bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    bool CanWriteFile(const std::string& path, std::string* error) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;

@@ -74,6 +74,13 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void ReturnTo(QWidget* opener) {
+    if (!opener) return;
+    opener->setEnabled(true);
+    opener->activateWindow();
+    opener->setFocus();
+}
+
 void ShowAsterisks(QLineEdit* box) {
     static AsteriskStyle* style = new AsteriskStyle; // shared by every password box, lives with the program
     box->setStyle(style);

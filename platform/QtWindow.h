@@ -38,6 +38,9 @@ private:
     bool forwarding_ = false;
 };
 
+// A dialog that closes gives its opener back: enabled, and with the focus.
+void ReturnTo(QWidget* opener);
+
 // A password box that shows "*" for every character, whatever the desktop's style shows.
 void ShowAsterisks(QLineEdit* box);
 

@@ -84,6 +84,27 @@ inline unsigned waveOutGetNumDevs() {
 inline bool sndPlaySound(std::string_view sound, unsigned flags) {
     return platform::Current().sndPlaySound(sound, flags);
 }
+inline constexpr std::uint32_t WF_CPU286 = 0x0002;
+inline constexpr std::uint32_t WF_CPU386 = 0x0004;
+inline constexpr std::uint32_t WF_CPU486 = 0x0008;
+inline constexpr std::uint32_t WF_ENHANCED = 0x0020;
+inline constexpr std::uint32_t WF_80x87 = 0x0400;
+inline constexpr unsigned GFSR_SYSTEMRESOURCES = 0;
+inline constexpr unsigned GFSR_GDIRESOURCES = 1;
+inline constexpr unsigned GFSR_USERRESOURCES = 2;
+inline std::uint32_t GetWinFlags() {
+    return platform::Current().GetWinFlags();
+}
+inline std::uint32_t GetVersion() {
+    return platform::Current().GetVersion();
+}
+inline unsigned GetFreeSystemResources(unsigned which) {
+    return platform::Current().GetFreeSystemResources(which);
+}
+inline std::uint32_t GetFreeSpace(unsigned flags) {
+    return platform::Current().GetFreeSpace(flags);
+}
+
 // Seconds since midnight, as the Timer function gives them.
 inline double Timer() {
     return platform::Current().TimeOfDay();

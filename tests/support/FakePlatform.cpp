@@ -130,7 +130,9 @@ int Platform::ShowCursor(bool show) {
     return cursorCount;
 }
 
-void Platform::SetSysModalWindow(platform::Window*) { Record("SetSysModalWindow"); }
+void Platform::SetSysModalWindow(platform::Window*) {
+    Record("SetSysModalWindow");
+}
 
 int Platform::GetSystemMetrics(int index) {
     Record("GetSystemMetrics(" + std::to_string(index) + ")");
@@ -147,12 +149,14 @@ bool Platform::RemoveMenu(platform::SystemMenu* menu, unsigned position, unsigne
     return menu && menu->RemoveByPosition(position);
 }
 
-void Platform::MessageBeep() { Record("MessageBeep"); }
+void Platform::MessageBeep() {
+    Record("MessageBeep");
+}
 
 bool Platform::WinHelp(platform::Window*, std::string_view file, unsigned command, unsigned long context,
                        std::string_view key) {
-    Record("WinHelp(" + std::string(file) + "," + std::to_string(command) + "," + std::to_string(context) + "," +
-           std::string(key) + ")");
+    Record("WinHelp(" + std::string(file) + "," + std::to_string(command) + "," + std::to_string(context) +
+           "," + std::string(key) + ")");
     return true;
 }
 
@@ -179,6 +183,31 @@ bool Platform::sndPlaySound(std::string_view sound, unsigned flags) {
     Record("sndPlaySound(" + std::string(sound) + "," + std::to_string(flags) + ")");
     if (onSound) onSound(sound, flags);
     return true;
+}
+
+bool Platform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            std::string* error) {
+    std::vector<std::string> call{program};
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    started.push_back(call);
+    if (failStart && error) *error = "no text viewer found";
+    return !failStart;
+}
+
+bool Platform::ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    Record("ReplaceFile(" + path + ")");
+    if (std::find(unwritable.begin(), unwritable.end(), path) != unwritable.end()) {
+        if (error) *error = "cannot create a temporary file for " + path + ": Permission denied";
+        return false;
+    }
+    appended[path] = std::string(bytes);
+    return true;
+}
+
+bool Platform::CanWriteFile(const std::string& path, std::string* error) {
+    if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return true;
+    if (error) *error = path + ": Permission denied";
+    return false;
 }
 
 std::unique_ptr<platform::SaverWindow> Platform::CreateSaverWindow() {

@@ -118,6 +118,14 @@ public:
                 int xSrc, int ySrc, std::uint32_t rop) override;
     unsigned waveOutGetNumDevs() override;
     bool sndPlaySound(std::string_view sound, unsigned flags) override;
+    std::uint32_t GetWinFlags() override { return winFlags; }
+    std::uint32_t GetVersion() override { return version; }
+    unsigned GetFreeSystemResources(unsigned which) override { return which < 3 ? resources[which] : 0; }
+    std::uint32_t GetFreeSpace(unsigned) override { return freeBytes; }
+    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::string* error) override;
+    bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    bool CanWriteFile(const std::string& path, std::string* error) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }
@@ -146,6 +154,13 @@ public:
     int messagePasses = 0;
     platform::LocalTime now{2026, 3, 7, 9, 5, 2};
     bool failAppend = false;
+    bool failStart = false;
+    std::vector<std::string> unwritable; // paths that cannot be written
+    std::uint32_t winFlags = 0x0008 | 0x0020 | 0x0400;
+    std::uint32_t version = 0x06160A03;
+    unsigned resources[3] = {70, 80, 90};
+    std::uint32_t freeBytes = 12345678;
+    std::vector<std::vector<std::string>> started; // program and arguments of each start
     bool failWrites = false;
     std::function<void()> onMessagePass;
     std::function<void(std::string_view, unsigned)> onSound;

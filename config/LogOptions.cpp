@@ -1,0 +1,116 @@
+#include "config/LogOptions.h"
+
+#include "common/CenterForm.h"
+#include "platform/MessageBox.h"
+#include "platform/Win.h"
+#include "store/EventLog.h"
+#include "store/SettingsStore.h"
+#include "ui_LogOptions.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+std::string StoredLogFile() {
+    std::string file = ReadSetting("Log File");
+    return file.empty() ? WindowsDirWithSlash() + "VSS.LOG" : file;
+}
+
+} // namespace
+
+LogOptionsDialog::LogOptionsDialog(QWidget* opener)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(new Ui::LogOptions), opener_(opener) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    setAttribute(Qt::WA_DeleteOnClose);
+    chooser_.DialogTitle = QStringLiteral("What log file do you want to use?");
+    chooser_.Filter = QStringLiteral("Log files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    chooser_.DefaultExt = QStringLiteral("log");
+    connect(ui_->okayButton, &QPushButton::clicked, this, &LogOptionsDialog::Okay);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &LogOptionsDialog::Cancel);
+    connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
+    connect(ui_->viewButton, &QPushButton::clicked, this, &LogOptionsDialog::ViewLog);
+    connect(ui_->clearButton, &QPushButton::clicked, this, &LogOptionsDialog::ClearLog);
+}
+
+LogOptionsDialog::~LogOptionsDialog() {
+    delete ui_;
+}
+
+void LogOptionsDialog::Load() {
+    ui_->browseButton->resize(ui_->browseButton->width(), ui_->pathBox->height());
+    const std::string stored = ReadSetting("Log file");
+    ui_->pathBox->setText(
+        QString::fromStdString(stored.empty() ? WindowsDirWithSlash() + "VSS.LOG" : stored));
+    CenterForm(window_);
+}
+
+void LogOptionsDialog::Okay() {
+    const std::string path = ui_->pathBox->text().toStdString();
+    // A log that cannot be written would be skipped at every event without a word: say so now.
+    std::string why;
+    if (!path.empty() && !platform::Current().CanWriteFile(path, &why)) {
+        Problem(QStringLiteral("The log file cannot be written there (%1). Choose another file.")
+                    .arg(QString::fromStdString(why)));
+        return;
+    }
+    if (!WriteIniString(kSaverSection, "Log File", path, kIniFile)) {
+        Problem(QStringLiteral("The log file's name could not be saved to %1.")
+                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))));
+        return;
+    }
+    Close();
+}
+
+void LogOptionsDialog::Cancel() {
+    Close();
+}
+
+void LogOptionsDialog::Browse() {
+    chooser_.FileName = ui_->pathBox->text();
+    chooser_.Flags = 6;
+    chooser_.SetAction(2);
+    // A cancelled chooser keeps the name it was given.
+    if (!chooser_.FileName.isEmpty()) ui_->pathBox->setText(chooser_.FileName);
+}
+
+void LogOptionsDialog::ViewLog() {
+    // The path is one argument of an argument vector: no text in the box can run a command.
+    std::string why;
+    if (!platform::Current().StartProgram("notepad.exe", {ui_->pathBox->text().toStdString()}, &why))
+        Problem(QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(why)));
+}
+
+void LogOptionsDialog::ClearLog() {
+    if (platform::MsgBox(this, QStringLiteral("Are you sure you want to clear the log file?"),
+                         QStringLiteral("Are you sure"), platform::MsgIcon::Question,
+                         platform::MsgButtons::YesNo) != platform::kIdYes)
+        return;
+    const std::string file = StoredLogFile();
+    std::string why;
+    if (!platform::Current().ReplaceFile(file, "\r\n", &why))
+        Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")
+                    .arg(QString::fromStdString(file), QString::fromStdString(why)));
+}
+
+void LogOptionsDialog::Problem(const QString& text) {
+    win::MessageBeep();
+    platform::MsgBox(this, text, QStringLiteral("Log options"), platform::MsgIcon::Exclamation,
+                     platform::MsgButtons::Ok);
+}
+
+void LogOptionsDialog::Close() {
+    hide();
+    platform::ReturnTo(opener_);
+    close();
+}
+
+void LogOptionsDialog::closeEvent(QCloseEvent* event) {
+    if (isVisible()) {
+        hide();
+        platform::ReturnTo(opener_);
+    }
+    event->accept();
+}

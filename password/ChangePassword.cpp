@@ -1,0 +1,99 @@
+#include "password/ChangePassword.h"
+
+#include "common/CenterForm.h"
+#include "password/PasswordStore.h"
+#include "platform/AnsiText.h"
+#include "platform/Win.h"
+#include "store/SettingsStore.h"
+#include "ui_ChangePassword.h"
+
+#include <QCloseEvent>
+
+PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
+                                    const std::string& reentry, const std::string& stored) {
+    if (newEntry != reentry) return PasswordChange::Mismatch;
+    if (EncodePassword(oldEntry) != stored) return PasswordChange::WrongOld;
+    if (oldEntry.empty() && newEntry.empty() && reentry.empty()) return PasswordChange::StoredProtectionOff;
+    return PasswordChange::Stored;
+}
+
+ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(new Ui::ChangePassword), opener_(opener) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face-hurt.bmp")));
+    for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) {
+        platform::ShowAsterisks(box);
+        box->setMaxLength(static_cast<int>(kMaxPasswordLength));
+        box->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), box));
+    }
+    connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
+}
+
+ChangePasswordDialog::~ChangePasswordDialog() {
+    delete ui_;
+}
+
+void ChangePasswordDialog::Load() {
+    if (opener_) move(opener_->frameGeometry().topLeft());
+    if (ReadStoredPassword().empty()) {
+        ui_->oldBox->setEnabled(false);
+        ui_->oldLabel->setEnabled(false);
+    }
+    ui_->okayButton->setFocus();
+}
+
+void ChangePasswordDialog::Okay() {
+    auto bytes = [](QLineEdit* box) { return platform::ToAnsi(box->text()).value_or(std::string()); };
+    const std::string oldEntry = bytes(ui_->oldBox), newEntry = bytes(ui_->newBox),
+                      reentry = bytes(ui_->reenterBox);
+    switch (DecidePasswordChange(oldEntry, newEntry, reentry, ReadStoredPassword())) {
+    case PasswordChange::Mismatch:
+        win::MessageBeep();
+        ui_->messageLine->setText(QStringLiteral(
+            "The last two text boxes do not contain the same value!!!  Re-enter passwords and try again."));
+        for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) box->clear();
+        return;
+    case PasswordChange::WrongOld:
+        win::MessageBeep();
+        ui_->messageLine->setText(QStringLiteral("First password doesn't match old password!"));
+        return;
+    case PasswordChange::Stored:
+        StorePassword(EncodePassword(newEntry));
+        break;
+    case PasswordChange::StoredProtectionOff:
+        StorePassword(EncodePassword(newEntry));
+        WriteIniString(kSaverSection, "PWProtected", "0", kIniFile);
+        break;
+    }
+    Close();
+}
+
+void ChangePasswordDialog::Cancel() {
+    Close();
+}
+
+void ChangePasswordDialog::Close() {
+    for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) box->clear();
+    hide();
+    platform::ReturnTo(opener_);
+    close();
+}
+
+void ChangePasswordDialog::closeEvent(QCloseEvent* event) {
+    // The Close command stores nothing and gives the settings back.
+    if (isVisible()) {
+        hide();
+        platform::ReturnTo(opener_);
+    }
+    event->accept();
+}
+
+void ChangePasswordDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
+    QDialog::changeEvent(event);
+}

@@ -1,0 +1,40 @@
+// The Change Password dialog: the old password, the new one twice, stored in the shared encoding.
+#pragma once
+
+#include "platform/QtWindow.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <string>
+
+namespace Ui {
+class ChangePassword;
+}
+
+enum class PasswordChange { Mismatch, WrongOld, Stored, StoredProtectionOff };
+
+// What Okay does with the three entries (cp1252 bytes) and the stored encoded password.
+PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
+                                    const std::string& reentry, const std::string& stored);
+
+class ChangePasswordDialog final : public QDialog {
+public:
+    explicit ChangePasswordDialog(QWidget* opener);
+    ~ChangePasswordDialog() override;
+    void Load();
+    void Okay();
+    void Cancel();
+    Ui::ChangePassword& ui() { return *ui_; }
+
+protected:
+    void reject() override { Cancel(); }
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Close();
+    Ui::ChangePassword* ui_;
+    QPointer<QWidget> opener_;
+    platform::QtWindow window_{this};
+};

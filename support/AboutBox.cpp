@@ -1,0 +1,89 @@
+#include "support/AboutBox.h"
+
+#include "common/CenterForm.h"
+#include "support/SystemInfoText.h"
+#include "ui_AboutBox.h"
+
+#include <QCloseEvent>
+
+AboutBox::AboutBox(QWidget* opener)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(new Ui::AboutBox), opener_(opener) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face.bmp")));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+    setAutoFillBackground(true);
+    QPalette purple = ui_->heading->palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    ui_->heading->setPalette(purple);
+    QFont bold = ui_->heading->font();
+    bold.setPixelSize(13); // 9.75 point
+    bold.setBold(true);
+    ui_->heading->setFont(bold);
+    connect(ui_->okButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
+}
+
+AboutBox::~AboutBox() {
+    delete ui_;
+}
+
+void AboutBox::Fill() {
+    const std::pair<QLabel*, QString> lines[] = {
+        {ui_->info1, "CPU: " + QString::fromStdString(CpuTypeText())},
+        {ui_->info2, "DOS Version: " + QString::fromStdString(DosVersionText())},
+        {ui_->info3, "Free GDI: " + QString::fromStdString(FreeGdiText())},
+        {ui_->info4, "Free Heap: " + QString::fromStdString(FreeHeapText())},
+        {ui_->info5, "Free System Resources: " + QString::fromStdString(FreeSystemResourcesText())},
+        {ui_->info6, "Free User Resources: " + QString::fromStdString(FreeUserResourcesText())},
+        {ui_->info7, "Math Coprocessor: " + QString::fromStdString(CoprocessorText())},
+        {ui_->info8, "Windows Version: " + QString::fromStdString(WindowsVersionText())},
+        {ui_->info9, "Windows Mode: " + QString::fromStdString(WindowsModeText())},
+    };
+    for (const auto& [label, text] : lines) label->setText(text);
+}
+
+QStringList AboutBox::Lines() const {
+    QStringList out;
+    for (QLabel* l : {ui_->info1, ui_->info2, ui_->info3, ui_->info4, ui_->info5, ui_->info6, ui_->info7,
+                      ui_->info8, ui_->info9})
+        out << l->text();
+    return out;
+}
+
+void AboutBox::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Fill();
+        if (opener_) move(opener_->frameGeometry().topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void AboutBox::Dismiss() {
+    hide();
+    platform::ReturnTo(opener_);
+}
+
+void AboutBox::closeEvent(QCloseEvent* event) {
+    // From the system menu: the box is unloaded, and the next showing gathers the values afresh.
+    hide();
+    platform::ReturnTo(opener_);
+    event->accept();
+    deleteLater();
+}
+
+void AboutBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
+    QDialog::changeEvent(event);
+}
+
+void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings) {
+    if (!box) box = new AboutBox(settings);
+    box->show();
+    box->move(settings->frameGeometry().topLeft());
+    settings->setEnabled(false);
+}

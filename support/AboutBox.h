@@ -1,0 +1,37 @@
+// The About box: the program's name and nine lines about the system.
+#pragma once
+
+#include "platform/QtWindow.h"
+
+#include <QDialog>
+#include <QPointer>
+
+namespace Ui {
+class AboutBox;
+}
+
+class AboutBox final : public QDialog {
+public:
+    explicit AboutBox(QWidget* opener);
+    ~AboutBox() override;
+    // The push button: hidden, and kept loaded with its values.
+    void Dismiss();
+    QStringList Lines() const;
+    Ui::AboutBox& ui() { return *ui_; }
+
+protected:
+    void reject() override { Dismiss(); } // Esc, as the button
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Fill();
+    Ui::AboutBox* ui_;
+    QPointer<QWidget> opener_;
+    platform::QtWindow window_{this};
+    bool loaded_ = false;
+};
+
+// Shows the About box over the settings dialog, which is disabled meanwhile.
+void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings);

@@ -1,0 +1,242 @@
+// Change Password, Log options and the About box, opened from the settings dialog, on Qt's offscreen
+// platform against the recording fake.
+#include "config/LogOptions.h"
+#include "config/SettingsDialog.h"
+#include "password/ChangePassword.h"
+#include "password/PasswordStore.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileText.h"
+#include "support/AboutBox.h"
+#include "tests/support/FakePlatform.h"
+#include "ui_AboutBox.h"
+#include "ui_ChangePassword.h"
+#include "ui_LogOptions.h"
+#include "ui_SettingsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+class SubDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMessageBoxAnswerer([this](const platform::MessageRequest& r) {
+            messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
+            return answer;
+        });
+        settings.endProgram = [] {};
+    }
+    void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
+    template <typename T> T* Newest() {
+        T* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) found = t;
+        return found;
+    }
+    void Type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+
+    fake::Installed f;
+    SettingsDialog settings;
+    std::vector<std::string> messages;
+    int answer = platform::kIdYes;
+};
+
+TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
+    settings.Open();
+    settings.ui().passwordProtectedBox->click();
+    settings.ui().changePasswordButton->click();
+    auto* d = Newest<ChangePasswordDialog>();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(settings.isEnabled());
+    EXPECT_FALSE(d->ui().oldBox->isEnabled());
+    EXPECT_EQ(d->ui().messageLine->text(), "Enter your passwords above.");
+    EXPECT_EQ(d->windowTitle(), "Change Password");
+    Type(d->ui().newBox, "Secret");
+    Type(d->ui().reenterBox, "secret");
+    d->Okay();
+    EXPECT_EQ(d->ui().messageLine->text(),
+              "The last two text boxes do not contain the same value!!!  Re-enter passwords and try again.");
+    EXPECT_EQ(d->ui().newBox->text(), "");
+    EXPECT_EQ(f.sys.CallsStartingWith({"MessageBeep"}).size(), 1u);
+    Type(d->ui().newBox, "Secret");
+    Type(d->ui().reenterBox, "Secret");
+    d->Okay();
+    QTest::qWait(20);
+    EXPECT_TRUE(settings.isEnabled());
+    auto stored = platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, EncodePassword("SECRET"));
+    EXPECT_EQ(f.sys.Setting("PWProtected"), "") << "written only when all three are empty";
+}
+
+TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff) {
+    f.sys.SetSetting("PWProtected", "1");
+    StorePassword(EncodePassword("old"));
+    settings.Open();
+    settings.ui().changePasswordButton->click();
+    auto* d = Newest<ChangePasswordDialog>();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->ui().oldBox->isEnabled());
+    Type(d->ui().oldBox, "wrong");
+    d->Okay();
+    EXPECT_EQ(d->ui().messageLine->text(), "First password doesn't match old password!");
+    EXPECT_EQ(d->ui().oldBox->text(), "wrong") << "the boxes keep their text";
+    d->ui().oldBox->clear();
+    Type(d->ui().oldBox, "OLD");
+    d->Okay();
+    QTest::qWait(20);
+    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_EQ(*platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"), "");
+    EXPECT_EQ(f.sys.Setting("PWProtected"), "1") << "an old password was given";
+
+    f.sys.SetSetting("PWProtected", "0");
+    settings.ui().changePasswordButton->setEnabled(true);
+    settings.ui().changePasswordButton->click();
+    auto* again = Newest<ChangePasswordDialog>();
+    again->Okay();
+    EXPECT_EQ(f.sys.Setting("PWProtected"), "0");
+}
+
+TEST_F(SubDialogs, ChangePasswordCancelAndCloseStoreNothing) {
+    settings.Open();
+    for (bool viaClose : {false, true}) {
+        settings.ui().changePasswordButton->setEnabled(true);
+        settings.ui().changePasswordButton->click();
+        auto* d = Newest<ChangePasswordDialog>();
+        Type(d->ui().newBox, "x");
+        Type(d->ui().reenterBox, "x");
+        if (viaClose)
+            d->close();
+        else
+            d->ui().cancelButton->click();
+        QTest::qWait(20);
+        EXPECT_TRUE(settings.isEnabled());
+    }
+    EXPECT_FALSE(platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"));
+}
+
+TEST_F(SubDialogs, LogOptionsOkayCancelAndBrowse) {
+    settings.Open();
+    settings.ui().logOptionsButton->click();
+    auto* d = Newest<LogOptionsDialog>();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(settings.isEnabled());
+    EXPECT_EQ(d->windowTitle(), "Log options");
+    EXPECT_EQ(d->ui().pathBox->text(), "/fake/windows/VSS.LOG");
+    EXPECT_EQ(d->ui().browseButton->height(), d->ui().pathBox->height());
+    std::vector<std::string> asked;
+    d->Chooser().chooseFile = [&](platform::CommonDialog& c, bool save) {
+        asked.push_back(c.DialogTitle.toStdString() + " | " + c.Filter.toStdString() + " | " +
+                        c.DefaultExt.toStdString() + " | " + std::to_string(c.Flags) + (save ? " save" : ""));
+        return QString("/logs/new.log");
+    };
+    d->Browse();
+    EXPECT_EQ(d->ui().pathBox->text(), "/logs/new.log");
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"What log file do you want to use? | Log files (*.log)|*.log|Text "
+                                       "files (*.txt)|*.txt|All files (*.*)|*.* | log | 6 save"});
+    d->Chooser().chooseFile = [](platform::CommonDialog&, bool) { return QString(); };
+    d->Browse();
+    EXPECT_EQ(d->ui().pathBox->text(), "/logs/new.log") << "a cancelled chooser keeps the text";
+    d->Okay();
+    QTest::qWait(20);
+    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_EQ(f.sys.Setting("Log File"), "/logs/new.log");
+
+    settings.ui().logOptionsButton->click();
+    d = Newest<LogOptionsDialog>();
+    EXPECT_EQ(d->ui().pathBox->text(), "/logs/new.log");
+    d->ui().pathBox->setText("/elsewhere.log");
+    d->Cancel();
+    EXPECT_EQ(f.sys.Setting("Log File"), "/logs/new.log");
+}
+
+TEST_F(SubDialogs, LogOptionsRefusesAPathThatCannotBeWritten) {
+    settings.Open();
+    settings.ui().logOptionsButton->click();
+    auto* d = Newest<LogOptionsDialog>();
+    f.sys.unwritable = {"/read-only/vss.log"};
+    d->ui().pathBox->setText("/read-only/vss.log");
+    d->Okay();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("cannot be written"), std::string::npos);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(f.sys.Setting("Log File"), "");
+    d->ui().pathBox->clear();
+    d->Okay();
+    EXPECT_EQ(f.sys.Setting("Log File"), "") << "an empty path means the default";
+}
+
+TEST_F(SubDialogs, ViewLogStartsTheViewerWithThePathAsOneArgument) {
+    settings.Open();
+    settings.ui().logOptionsButton->click();
+    auto* d = Newest<LogOptionsDialog>();
+    d->ui().pathBox->setText("x; rm -rf ~");
+    d->ViewLog();
+    ASSERT_EQ(f.sys.started.size(), 1u);
+    EXPECT_EQ(f.sys.started[0], (std::vector<std::string>{"notepad.exe", "x; rm -rf ~"}));
+    f.sys.failStart = true;
+    d->ViewLog();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("could not be shown"), std::string::npos);
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(SubDialogs, ClearLogEmptiesTheStoredFileToTwoBytesAfterAsking) {
+    f.sys.SetSetting("Log File", "/logs/stored.log");
+    settings.Open();
+    settings.ui().logOptionsButton->click();
+    auto* d = Newest<LogOptionsDialog>();
+    d->ui().pathBox->setText("/logs/typed.log");
+    answer = platform::kIdNo;
+    d->ClearLog();
+    EXPECT_TRUE(f.sys.CallsStartingWith({"ReplaceFile"}).empty());
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Are you sure: Are you sure you want to clear the log file?"});
+    answer = platform::kIdYes;
+    f.sys.appended["/logs/stored.log"] = "lots of lines\r\n\r\n";
+    d->ClearLog();
+    EXPECT_EQ(f.sys.appended["/logs/stored.log"], "\r\n");
+    EXPECT_EQ(f.sys.appended.count("/logs/typed.log"), 0u);
+    f.sys.unwritable = {"/logs/stored.log"};
+    f.sys.appended["/logs/stored.log"] = "kept\r\n";
+    d->ClearLog();
+    EXPECT_EQ(f.sys.appended["/logs/stored.log"], "kept\r\n");
+    EXPECT_NE(messages.back().find("could not be cleared"), std::string::npos);
+}
+
+TEST_F(SubDialogs, AboutBoxKeepsItsValuesAfterItsButtonAndGathersThemAfterItsSystemMenu) {
+    settings.Open();
+    settings.ui().aboutButton->click();
+    AboutBox* about = settings.About();
+    ASSERT_TRUE(about);
+    EXPECT_FALSE(settings.isEnabled());
+    EXPECT_EQ(about->windowTitle(), "About");
+    EXPECT_EQ(about->ui().heading->text(), "Vemo's Screen Saver I");
+    EXPECT_EQ(about->ui().heading->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(about->Lines(),
+              (QStringList{"CPU: 486", "DOS Version: 6.22", "Free GDI: 80%", "Free Heap: 12,346K",
+                           "Free System Resources: 70%", "Free User Resources: 90%", "Math Coprocessor: Yes",
+                           "Windows Version: 3.10", "Windows Mode: Enhanced"}));
+    about->ui().okButton->click();
+    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_FALSE(about->isVisible());
+    f.sys.freeBytes = 499;
+    settings.ui().aboutAction->trigger();
+    EXPECT_EQ(settings.About(), about);
+    EXPECT_EQ(about->Lines()[3], "Free Heap: 12,346K") << "kept values";
+    about->close();
+    QTest::qWait(20);
+    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_EQ(settings.About(), nullptr) << "unloaded";
+    settings.ui().aboutButton->click();
+    EXPECT_EQ(settings.About()->Lines()[3], "Free Heap: K") << "fresh values";
+}
+
+} // namespace
