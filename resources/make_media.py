@@ -3,12 +3,14 @@
 
 face.bmp, face-hurt.bmp: 100 x 125 pixels, 256 colours, a smiling neon face and the same face hurt.
 ow!.wav: a short falling "ow!" made by formant synthesis. default.wav: the platform's default sound.
+icons/vemosss-N.png: the program icon (the face on a square) in the usual hicolor sizes.
 Run from anywhere; writes beside this script. Needs only the Python standard library.
 """
 import math
 import os
 import struct
 import wave
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 W, H = 100, 125
@@ -138,10 +140,52 @@ def ding(rate=22050, seconds=0.2):
             for i in range(int(rate * seconds))]
 
 
+def write_png(path, rgb_rows):
+    height, width = len(rgb_rows), len(rgb_rows[0])
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rgb_rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def icon(img, size):
+    """The face centred on a black square, scaled by area averaging."""
+    level, hue = img
+    colour = [[(0, 0, 0) if hue[y][x] is None or level[y][x] <= 0.02 else
+               palette[base[hue[y][x]] + min(RAMP - 1, int(level[y][x] * RAMP))] for x in range(W)] for y in range(H)]
+    side = H  # 125: the square the face sits in
+    offset = (side - W) // 2
+    rows = []
+    for oy in range(size):
+        row = []
+        for ox in range(size):
+            x0, x1 = ox * side / size, (ox + 1) * side / size
+            y0, y1 = oy * side / size, (oy + 1) * side / size
+            acc, n = [0, 0, 0], 0
+            for y in range(int(y0), max(int(y0) + 1, int(y1))):
+                for x in range(int(x0), max(int(x0) + 1, int(x1))):
+                    sx = x - offset
+                    c = colour[y][sx] if 0 <= sx < W and y < H else (0, 0, 0)
+                    acc = [a + b for a, b in zip(acc, c)]
+                    n += 1
+            row.append(tuple(min(255, int(a / n * 1.2)) for a in acc))
+        rows.append(row)
+    return rows
+
+
 if __name__ == "__main__":
     for name, hurt in (("face.bmp", False), ("face-hurt.bmp", True)):
         img = canvas()
         face(img, hurt)
         write_bmp(os.path.join(HERE, "pictures", name), img)
+    os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
+    happy = canvas()
+    face(happy, False)
+    for size in (32, 48, 64, 128, 256):
+        write_png(os.path.join(HERE, "icons", f"vemosss-{size}.png"), icon(happy, size))
     write_wave(os.path.join(HERE, "sounds", "ow!.wav"), ow(), 22050)
     write_wave(os.path.join(HERE, "sounds", "default.wav"), ding(), 22050)

@@ -175,7 +175,7 @@ std::map<std::string, std::string> Saver::Env() const {
 }
 
 std::unique_ptr<Process> Saver::Start(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv = {VEMOSSS_BINARY};
+    std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return std::make_unique<Process>(argv, Env());
 }

@@ -78,6 +78,7 @@ public:
 
     TempDir dir;
     std::map<std::string, std::string> extraEnv;
+    std::string binary = VEMOSSS_BINARY; // the program under test
 
 private:
     const XServer& x_;
