@@ -52,6 +52,45 @@ void QtSaverWindow::ShowMaximized() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     showFullScreen();
     HoldKeys();
+    CoverOtherScreens();
+}
+
+void QtSaverWindow::CoverOtherScreens() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == primary) continue;
+        auto cover = std::make_unique<Cover>(this, screen->geometry());
+        cover->show();
+        covers_.push_back(std::move(cover));
+    }
+}
+
+QtSaverWindow::Cover::Cover(QtSaverWindow* saver, const QRect& geometry)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), saver_(saver) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setGeometry(geometry);
+}
+
+void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), saver_->palette().color(QPalette::Window));
+    PainterDC dc(painter, event->rect());
+    if (saver_->events_.paint) saver_->events_.paint(&dc);
+}
+
+void QtSaverWindow::Cover::mousePressEvent(QMouseEvent*) {
+    if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
+}
+
+void QtSaverWindow::Cover::mouseReleaseEvent(QMouseEvent*) {
+    if (saver_->isEnabled() && saver_->events_.click) saver_->events_.click();
+}
+
+void QtSaverWindow::Cover::mouseMoveEvent(QMouseEvent* event) {
+    if (!saver_->isEnabled() || !saver_->events_.mouseMove) return;
+    const QPointF at = SaverPosition(event->position());
+    saver_->events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 void QtSaverWindow::SetBackColor(std::uint32_t rgb) {
@@ -59,6 +98,7 @@ void QtSaverWindow::SetBackColor(std::uint32_t rgb) {
     p.setColor(QPalette::Window, ColorFromRgb(rgb));
     setPalette(p);
     update();
+    for (auto& cover : covers_) cover->update();
 }
 
 void QtSaverWindow::MakeTopmost() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,27 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A window of the saver's background on each other monitor: nothing there stays readable, and input
+    // on it counts as input on the saver.
+    class Cover final : public QWidget {
+    public:
+        Cover(QtSaverWindow* saver, const QRect& geometry);
+
+    protected:
+        void paintEvent(QPaintEvent* event) override;
+        void mousePressEvent(QMouseEvent* event) override;
+        void mouseReleaseEvent(QMouseEvent* event) override;
+        void mouseMoveEvent(QMouseEvent* event) override;
+        void keyPressEvent(QKeyEvent* event) override { saver_->keyPressEvent(event); }
+
+    private:
+        QPointF SaverPosition(const QPointF& local) const {
+            return saver_->mapFromGlobal(mapToGlobal(local));
+        }
+        QtSaverWindow* saver_;
+    };
+    void CoverOtherScreens();
+
     class HeldKeys final : public SystemKeyLock {
     public:
         explicit HeldKeys(QtSaverWindow* owner) : owner_(owner) {}
@@ -72,6 +94,7 @@ private:
     std::unique_ptr<MMControl> music_;
     HeldKeys lock_{this};
     QTimer animationTimer_;
+    std::vector<std::unique_ptr<Cover>> covers_;
     bool pressedOnPicture_ = false;
     bool pressed_ = false;
 };

@@ -1,0 +1,47 @@
+// Two monitors on one X screen (RandR monitors): the picture moves on the primary one, the other is
+// covered with the background, and input there counts as well.
+#include "tests/e2e/E2E.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+TEST(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
+    XServer x("2048x768x24");
+    ASSERT_TRUE(x.Running());
+    const std::map<std::string, std::string> display{{"DISPLAY", x.Display()}};
+    ASSERT_EQ(e2e::Run({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}, display).status,
+              0);
+    ASSERT_EQ(
+        e2e::Run({"xrandr", "--setmonitor", "RIGHT", "1024/270x768/200+1024+0", "none"}, display).status, 0);
+
+    Saver saver{x};
+    saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    std::this_thread::sleep_for(700ms);
+    Result windows = saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
+    EXPECT_EQ(std::count(windows.output.begin(), windows.output.end(), '\n'), 2) << "one window a monitor";
+
+    QImage screen = saver.Screenshot();
+    ASSERT_EQ(screen.size(), QSize(2048, 768));
+    const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
+    EXPECT_GT(CountNear(screen, left, qRgb(128, 128, 128), 8), 1024 * 768 * 9 / 10);
+    EXPECT_GT(CountNear(screen, right, qRgb(128, 128, 128), 8), 1024 * 768 * 98 / 100);
+    QRect face = NeonBounds(screen);
+    EXPECT_FALSE(face.isEmpty());
+    EXPECT_TRUE(left.contains(face) || right.contains(face)) << "the picture stays on one monitor";
+
+    // Two pointer moves on the covered monitor end the saver, as on the saver window itself.
+    const int x0 = left.contains(face) ? 1500 : 500;
+    saver.Xdotool({"mousemove", std::to_string(x0), "300"});
+    std::this_thread::sleep_for(200ms);
+    saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
+    EXPECT_EQ(p->Wait(5s), 0);
+}
+
+} // namespace
