@@ -24,7 +24,9 @@ public:
     // Windows need the toolkit; a start that opens none never starts it.
     void StartToolkit(int& argc, char** argv, Toolkit use);
     int RunMessageLoop();
-    // SIGTERM and SIGINT run `handler` on the user-interface thread.
+    // From here on SIGTERM and SIGINT are caught; once OnTerminate has named a handler it runs on the
+    // user-interface thread, also for a signal that came before.
+    void CatchTermination();
     void OnTerminate(std::function<void()> handler);
 
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,

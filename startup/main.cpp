@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     static platform::QtPlatform system;
     platform::Install(&system);
+    // A launcher may stop the saver while it is still starting: the signal waits for the handler below.
+    system.CatchTermination();
     StartMode mode = EntryRoutine(ArgumentString(argc, argv), [&](StartMode starting) {
         system.StartToolkit(argc, argv,
                             starting == StartMode::Saver ? platform::Toolkit::Animation

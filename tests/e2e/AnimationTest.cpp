@@ -1,5 +1,6 @@
 // The moving picture, its edge events and their sound, on a real X server with SDL's file audio driver.
 #include "tests/e2e/E2E.h"
+#include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,6 @@ protected:
 // The hurt face is the only one with red in it.
 int RedPixels(const QImage& image) {
     return CountNear(image, image.rect(), qRgb(255, 40, 40), 40);
-}
-
-// A mono 16-bit wave of a full-scale square tone.
-void WriteTone(const std::string& path, double seconds, int rate = 22050) {
-    const int frames = static_cast<int>(seconds * rate);
-    std::ofstream f(path, std::ios::binary);
-    auto put32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f << "RIFF";
-    put32(36 + frames * 2);
-    f << "WAVEfmt ";
-    put32(16), put16(1), put16(1), put32(rate), put32(rate * 2), put16(2), put16(16);
-    f << "data";
-    put32(frames * 2);
-    for (int i = 0; i < frames; ++i) put16(static_cast<std::uint16_t>((i / 25) % 2 ? 20000 : -20000));
 }
 
 TEST_F(Animation, HorizontalMovesRightAndVerticalMovesDown) {
@@ -67,7 +53,7 @@ TEST_F(Animation, HorizontalMovesRightAndVerticalMovesDown) {
 }
 
 TEST_F(Animation, BounceWithASoundWritesItsSamplesToTheAudioOutput) {
-    WriteTone(saver.dir.File("bonk.wav"), 0.2);
+    WriteWave(saver.dir.File("bonk.wav"), SquareWave(0.2, 20000, 1, 22050), 1, 22050);
     const std::string output = saver.dir.File("audio.raw");
     saver.extraEnv = {
         {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output}, {"SDL_DISKAUDIODELAY", "10"}};

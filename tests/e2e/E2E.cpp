@@ -201,6 +201,17 @@ std::optional<std::string> Saver::WaitForWindow(std::chrono::milliseconds timeou
     return std::nullopt;
 }
 
+std::optional<std::string> Saver::WaitForWindowNamed(const std::string& pattern,
+                                                     std::chrono::milliseconds timeout) const {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Result r = Xdotool({"search", "--onlyvisible", "--name", pattern});
+        if (r.status == 0 && !r.output.empty()) return r.output.substr(0, r.output.find('\n'));
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
 std::vector<int> Saver::Geometry(const std::string& window) const {
     Result r = Xdotool({"getwindowgeometry", "--shell", window});
     std::map<std::string, int> values;

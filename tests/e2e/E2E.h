@@ -71,6 +71,9 @@ public:
     // The first visible window of the program, waited for up to `timeout`.
     std::optional<std::string> WaitForWindow(std::chrono::milliseconds timeout = 10s) const;
     std::optional<std::string> FindWindow() const;
+    // The first visible window whose name matches `pattern` (a regular expression), waited for.
+    std::optional<std::string> WaitForWindowNamed(const std::string& pattern,
+                                                  std::chrono::milliseconds timeout = 5s) const;
     // Outer geometry of a window: x, y, width, height.
     std::vector<int> Geometry(const std::string& window) const;
     QImage Screenshot() const;

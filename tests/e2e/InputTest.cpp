@@ -22,12 +22,7 @@ protected:
         return p;
     }
     std::optional<std::string> WaitForPrompt() {
-        for (int i = 0; i < 50; ++i) {
-            Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "magic word|Invalid Password"});
-            if (r.status == 0 && !r.output.empty()) return r.output.substr(0, r.output.find('\n'));
-            std::this_thread::sleep_for(100ms);
-        }
-        return std::nullopt;
+        return saver.WaitForWindowNamed("magic word|Invalid Password");
     }
     bool ExitLogged() { return saver.Log().find(" - Exit Vemo's Screen Saver\r\n") != std::string::npos; }
 

@@ -59,13 +59,7 @@ TEST_F(Installed, FindsItsHelpBook) {
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     std::this_thread::sleep_for(300ms);
     saver.Xdotool({"key", "F1"});
-    bool shown = false;
-    for (int i = 0; i < 50 && !shown; ++i) {
-        Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "Screen Saver I Help"});
-        shown = r.status == 0 && !r.output.empty();
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help"));
     Result warning = saver.Xdotool({"search", "--onlyvisible", "--name", "^Help$"});
     EXPECT_TRUE(warning.output.empty()) << "no 'cannot open the help file' box";
 }

@@ -61,13 +61,7 @@ namespace {
 TEST_F(SettingsWindow, F1OpensTheHelpBookAtTheDialogsTopic) {
     auto p = StartAndPoint();
     saver.Xdotool({"key", "F1"});
-    std::optional<std::string> help;
-    for (int i = 0; i < 50 && !help; ++i) {
-        Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "Screen Saver I Help"});
-        if (r.status == 0 && !r.output.empty()) help = r.output.substr(0, r.output.find('\n'));
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(help) << "the help window opened";
+    ASSERT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help")) << "the help window opened";
     EXPECT_TRUE(p->Running());
 }
 
@@ -85,13 +79,7 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
     // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
     const int menu = g[3] - 400;
     saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
-    std::optional<std::string> dialog;
-    for (int i = 0; i < 50 && !dialog; ++i) {
-        Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "^Change Password$"});
-        if (r.status == 0 && !r.output.empty()) dialog = r.output.substr(0, r.output.find('\n'));
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(dialog) << "the Change Password dialog opened";
+    ASSERT_TRUE(saver.WaitForWindowNamed("^Change Password$")) << "the Change Password dialog opened";
     std::this_thread::sleep_for(300ms);
     // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
     saver.Xdotool({"key", "Tab", "Tab"});

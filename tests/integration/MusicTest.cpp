@@ -6,6 +6,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/QtSaverWindow.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Put16(std::ofstream& f, std::uint16_t v) {
-    f.write(reinterpret_cast<const char*>(&v), 2);
-}
-void Put32(std::ofstream& f, std::uint32_t v) {
-    f.write(reinterpret_cast<const char*>(&v), 4);
-}
-
-// Stereo 16-bit samples of a square wave of the given amplitude.
-std::vector<std::int16_t> Square(double seconds, int amplitude, int rate = 44100) {
-    std::vector<std::int16_t> out;
-    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
-        auto v = static_cast<std::int16_t>((i / 50) % 2 ? amplitude : -amplitude);
-        out.push_back(v);
-        out.push_back(v);
-    }
-    return out;
-}
-
-void WriteWave(const std::string& path, const std::vector<std::int16_t>& stereo) {
-    std::ofstream f(path, std::ios::binary);
-    const auto bytes = static_cast<std::uint32_t>(stereo.size() * 2);
-    f << "RIFF";
-    Put32(f, 36 + bytes);
-    f << "WAVEfmt ";
-    Put32(f, 16), Put16(f, 1), Put16(f, 2), Put32(f, 44100), Put32(f, 44100 * 4), Put16(f, 4), Put16(f, 16);
-    f << "data";
-    Put32(f, bytes);
-    f.write(reinterpret_cast<const char*>(stereo.data()), bytes);
+std::vector<std::int16_t> Square(double seconds, int amplitude) {
+    return SquareWave(seconds, amplitude, 2, 44100);
 }
 
 // One piano note of a quarter second, then the end of the track.
@@ -130,7 +105,7 @@ protected:
 };
 
 TEST_F(Music, AWaveFileLoops) {
-    WriteWave(dir.File("one.wav"), Square(1.0, 10000));
+    WriteWave(dir.File("one.wav"), Square(1.0, 10000), 2, 44100);
     Settings("Other", dir.File("one.wav"));
     StartMusicAtLoad(*saver);
     WaitForNotices(3, 5s);

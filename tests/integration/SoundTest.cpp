@@ -2,6 +2,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/Win.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,7 @@ protected:
 };
 
 void WriteSilence(const std::string& path, double seconds) {
-    const int rate = 22050, frames = static_cast<int>(seconds * rate);
-    std::ofstream f(path, std::ios::binary);
-    auto put32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f << "RIFF";
-    put32(36 + frames * 2);
-    f << "WAVEfmt ";
-    put32(16), put16(1), put16(1), put32(rate), put32(rate * 2), put16(2), put16(16);
-    f << "data";
-    put32(frames * 2);
-    for (int i = 0; i < frames; ++i) put16(0);
+    WriteWave(path, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 22050)), 1, 22050);
 }
 
 TEST_F(Sound, AnOutputDeviceOpensOnTheDummyDriver) {
