@@ -345,3 +345,50 @@ TEST_F(Settings, EnterIsOkAndEscapeIsCancel) {
 }
 
 } // namespace
+
+#include "tests/support/TempDir.h"
+
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QTimer>
+
+namespace {
+
+// The real file chooser, answered by the test: its title, its filters, and upper-case patterns that find
+// lower-case names.
+TEST_F(Settings, TheRealFileChooserTakesTheFileTheUserPicks) {
+    TempDir dir;
+    dir.Write("face.bmp", "BM");
+    dir.Write("notes.txt", "x");
+    Open();
+    ui().defaultsBox->click();
+    QString title, listed;
+    // Offscreen has no active window: find the chooser among the shown windows.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QFileDialog* chooser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) chooser = d;
+        if (!chooser) return;
+        poll.stop();
+        title = chooser->windowTitle();
+        chooser->setDirectory(QString::fromStdString(dir.path()));
+        QTest::qWait(300); // the folder is read in the background
+        auto* view = chooser->findChild<QAbstractItemView*>("listView");
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed += view->model()->index(row, 0, view->rootIndex()).data().toString() + " ";
+        // As a user would: type the name and press Enter.
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        name->setText("face.bmp");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    ui().choosePictureButton->click();
+    EXPECT_EQ(title, "Select Picture");
+    EXPECT_EQ(listed.trimmed(), "face.bmp") << "*.BMP matches face.bmp; notes.txt is filtered out";
+    EXPECT_EQ(ui().pictureLabel->text().toStdString(), dir.File("face.bmp"));
+}
+
+} // namespace
