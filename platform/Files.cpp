@@ -25,7 +25,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-long long Nanoseconds(const timespec& t) {
+long long Nanoseconds(const decltype(stat::st_mtim)& t) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
