@@ -33,18 +33,19 @@ TEST_F(Animation, HorizontalMovesRightAndVerticalMovesDown) {
         s.Ini("[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n");
         auto p = s.Start({"/s"});
         ASSERT_TRUE(s.WaitForWindow()) << p->Stderr();
-        // Two screenshots half a second apart, about 100 px of travel; the vertical method starts at a random
-        // height and may leave the screen meanwhile, so a few pairs are tried.
+        // Two screenshots half a second apart, about 100 px of travel; the picture may leave the screen and
+        // come back in another row or column meanwhile, so a few pairs are tried.
         bool moved = false;
         for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
             QRect first = NeonBounds(s.Screenshot());
             std::this_thread::sleep_for(500ms);
             QRect second = NeonBounds(s.Screenshot());
             ASSERT_FALSE(first.isEmpty());
+            // Along its row (or column), in either direction: it turns at the far edge.
             if (method == "Horizontal")
-                moved = second.left() - first.left() > 40 && second.top() == first.top();
+                moved = std::abs(second.left() - first.left()) > 40 && second.top() == first.top();
             else
-                moved = second.top() - first.top() > 40 && second.left() == first.left();
+                moved = std::abs(second.top() - first.top()) > 40 && second.left() == first.left();
         }
         EXPECT_TRUE(moved) << method;
         p->Signal(SIGTERM);
