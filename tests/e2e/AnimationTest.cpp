@@ -27,7 +27,7 @@ int RedPixels(const QImage& image) {
     return CountNear(image, image.rect(), qRgb(255, 40, 40), 40);
 }
 
-TEST_F(Animation, HorizontalMovesRightAndVerticalMovesDown) {
+TEST_F(Animation, HorizontalMovesAlongRowsAndVerticalAlongColumns) {
     for (const std::string method : {"Horizontal", "Vertical"}) {
         Saver s{x};
         s.Ini("[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n");
