@@ -138,13 +138,17 @@ bool QtSaverWindow::event(QEvent* event) {
 void QtSaverWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, palette().color(QPalette::Window));
+    const QRect picture = ToQRect(main_.Bounds());
+    const auto& image = main_.Image();
+    const bool opaquePicture = image && !image->hasAlphaChannel() && image->size() == picture.size();
+    // Only what the picture does not cover opaquely needs the background: small fills stay on this thread.
+    const QRegion background = opaquePicture ? event->region().subtracted(picture) : event->region();
+    for (const QRect& r : background) painter.fillRect(r, palette().color(QPalette::Window));
     PainterDC dc(painter, dirty);
     if (events_.paint) events_.paint(&dc);
-    QRect picture = ToQRect(main_.Bounds());
     if (picture.intersects(dirty)) {
-        painter.fillRect(picture, ColorFromRgb(main_.BackColor()));
-        if (main_.Image()) painter.drawImage(picture.topLeft(), *main_.Image());
+        if (!opaquePicture) painter.fillRect(picture, ColorFromRgb(main_.BackColor()));
+        if (image) painter.drawImage(picture.topLeft(), *image);
     }
 }
 
