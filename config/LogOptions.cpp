@@ -102,15 +102,10 @@ void LogOptionsDialog::Problem(const QString& text) {
 }
 
 void LogOptionsDialog::Close() {
-    hide();
-    platform::ReturnTo(opener_);
     close();
 }
 
 void LogOptionsDialog::closeEvent(QCloseEvent* event) {
-    if (isVisible()) {
-        hide();
-        platform::ReturnTo(opener_);
-    }
+    platform::HideAndReturnTo(this, opener_);
     event->accept();
 }

@@ -79,17 +79,12 @@ void ChangePasswordDialog::Cancel() {
 
 void ChangePasswordDialog::Close() {
     for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) box->clear();
-    hide();
-    platform::ReturnTo(opener_);
     close();
 }
 
 void ChangePasswordDialog::closeEvent(QCloseEvent* event) {
-    // The Close command stores nothing and gives the settings back.
-    if (isVisible()) {
-        hide();
-        platform::ReturnTo(opener_);
-    }
+    // Every way out, the Close command too, gives the settings back; only Okay stores anything.
+    platform::HideAndReturnTo(this, opener_);
     event->accept();
 }
 

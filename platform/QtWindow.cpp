@@ -81,6 +81,12 @@ void ReturnTo(QWidget* opener) {
     opener->setFocus();
 }
 
+void HideAndReturnTo(QWidget* dialog, QWidget* opener) {
+    if (!dialog->isVisible()) return;
+    dialog->hide();
+    ReturnTo(opener);
+}
+
 void ShowAsterisks(QLineEdit* box) {
     static AsteriskStyle* style = new AsteriskStyle; // shared by every password box, lives with the program
     box->setStyle(style);

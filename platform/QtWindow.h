@@ -40,6 +40,8 @@ private:
 
 // A dialog that closes gives its opener back: enabled, and with the focus.
 void ReturnTo(QWidget* opener);
+// Hides `dialog` (if shown) and gives its opener back.
+void HideAndReturnTo(QWidget* dialog, QWidget* opener);
 
 // A password box that shows "*" for every character, whatever the desktop's style shows.
 void ShowAsterisks(QLineEdit* box);

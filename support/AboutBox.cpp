@@ -64,14 +64,12 @@ void AboutBox::showEvent(QShowEvent* event) {
 }
 
 void AboutBox::Dismiss() {
-    hide();
-    platform::ReturnTo(opener_);
+    platform::HideAndReturnTo(this, opener_);
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {
     // From the system menu: the box is unloaded, and the next showing gathers the values afresh.
-    hide();
-    platform::ReturnTo(opener_);
+    platform::HideAndReturnTo(this, opener_);
     event->accept();
     deleteLater();
 }
