@@ -40,15 +40,19 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
+ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit) {
+    bytes->clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return ReadOutcome::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return ReadOutcome::Unreadable;
     }
-    bytes->clear();
+    if (static_cast<unsigned long long>(st.st_size) > limit) {
+        ::close(fd);
+        return ReadOutcome::TooLarge;
+    }
     bytes->reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
@@ -56,13 +60,19 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return false;
+            bytes->clear();
+            return ReadOutcome::Unreadable;
         }
         if (n == 0) break;
+        if (bytes->size() + static_cast<std::size_t>(n) > limit) {
+            ::close(fd);
+            bytes->clear();
+            return ReadOutcome::TooLarge;
+        }
         bytes->append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return true;
+    return ReadOutcome::Read;
 }
 
 std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {

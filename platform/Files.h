@@ -1,6 +1,7 @@
 // Small POSIX file helpers: whole-file reads, atomic replacement, appends.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -19,7 +20,21 @@ struct FileStamp {
 
 // nullopt-like: false when `path` is not a readable regular file.
 bool StatRegularFile(const std::string& path, FileStamp* stamp);
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+
+// How much of each kind of file the program will read: far above any real file of that kind, far below
+// what would exhaust memory. A larger file is one that cannot be used.
+namespace limits {
+inline constexpr std::size_t kPicture = 256u << 20; // bitmaps, icons, metafiles
+inline constexpr std::size_t kWave = 512u << 20;    // about 50 minutes of CD-quality sound
+inline constexpr std::size_t kMidi = 16u << 20;
+inline constexpr std::size_t kProfile = 16u << 20; // control.ini and its kind
+} // namespace limits
+
+enum class ReadOutcome { Read, Unreadable, TooLarge };
+
+// Reads a regular file whole, refusing one larger than `limit` bytes before reading any of it (and one
+// that grows past it while being read). `bytes` is left empty unless the outcome is Read.
+ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so readers see either the
 // old or the new file. Keeps the old file's permissions. Returns an empty string, or why it failed.

@@ -306,14 +306,16 @@ bool ExtractMidi(std::string_view bytes, std::string* midi) {
 
 std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file) {
     std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || !ReadWholeFile(file, &bytes) || !ExtractMidi(bytes, &midi))
+    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
+        !ExtractMidi(bytes, &midi))
         return nullptr;
     return OpenMusic(std::move(midi));
 }
 
 std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file) {
     std::string bytes;
-    if (!StatRegularFile(file, nullptr) || !ReadWholeFile(file, &bytes)) return nullptr;
+    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
+        return nullptr;
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return nullptr;
     return OpenMusic(std::move(bytes));
 }

@@ -247,7 +247,7 @@ std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
     for (const Decoded& d : recent)
         if (d.path == path && d.stamp == stamp) return d.image;
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) return nullptr;
+    if (ReadWholeFile(path, &bytes, limits::kPicture) != ReadOutcome::Read) return nullptr;
     auto image = DecodePictureBytes(bytes);
     if (recent.size() >= 4) recent.erase(recent.begin());
     recent.push_back(Decoded{path, stamp, image});

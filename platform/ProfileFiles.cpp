@@ -48,7 +48,7 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     }
     if (k.loaded && k.stamp == stamp) return &k.index;
     std::string text;
-    if (!ReadWholeFile(k.path, &text)) return nullptr;
+    if (ReadWholeFile(k.path, &text, limits::kProfile) != ReadOutcome::Read) return nullptr;
     k.index = ProfileIndex(text);
     // A write during the read could leave the stamp unchanged on a coarse clock: stat again afterwards.
     FileStamp after;
@@ -87,7 +87,8 @@ int ProfileFiles::WritePrivateProfileString(std::string_view section, std::strin
     if (why.empty()) {
         struct stat st {};
         bool exists = ::stat(path.c_str(), &st) == 0;
-        if (exists && !ReadWholeFile(path, &text)) why = "cannot read " + path;
+        if (exists && ReadWholeFile(path, &text, limits::kProfile) != ReadOutcome::Read)
+            why = "cannot read " + path;
     }
     if (why.empty()) why = ReplaceFileAtomically(path, ProfileAssign(text, section, key, value));
     known_.clear();
