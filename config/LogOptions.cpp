@@ -1,15 +1,20 @@
 #include "config/LogOptions.h"
 
 #include "common/CenterForm.h"
+#include "platform/AnsiText.h"
 #include "platform/MessageBox.h"
+#include "platform/StoredText.h"
 #include "platform/Win.h"
 #include "store/EventLog.h"
 #include "store/SettingsStore.h"
+#include "support/HelpAccess.h"
 #include "ui_LogOptions.h"
 
 #include <QCloseEvent>
 
 namespace {
+
+constexpr unsigned long kHelpContext = 400;
 
 std::string StoredLogFile() {
     std::string file = ReadSetting("Log File");
@@ -28,11 +33,14 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     chooser_.DialogTitle = QStringLiteral("What log file do you want to use?");
     chooser_.Filter = QStringLiteral("Log files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     chooser_.DefaultExt = QStringLiteral("log");
+    // control.ini holds Windows-1252 text: the box takes no character that it cannot hold.
+    ui_->pathBox->setValidator(new platform::AnsiValidator(ui_->pathBox->maxLength(), ui_->pathBox));
     connect(ui_->okayButton, &QPushButton::clicked, this, &LogOptionsDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &LogOptionsDialog::Cancel);
     connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
     connect(ui_->viewButton, &QPushButton::clicked, this, &LogOptionsDialog::ViewLog);
     connect(ui_->clearButton, &QPushButton::clicked, this, &LogOptionsDialog::ClearLog);
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
 LogOptionsDialog::~LogOptionsDialog() {
@@ -42,13 +50,12 @@ LogOptionsDialog::~LogOptionsDialog() {
 void LogOptionsDialog::Load() {
     ui_->browseButton->resize(ui_->browseButton->width(), ui_->pathBox->height());
     const std::string stored = ReadSetting("Log file");
-    ui_->pathBox->setText(
-        QString::fromStdString(stored.empty() ? WindowsDirWithSlash() + "VSS.LOG" : stored));
+    platform::ShowStoredText(ui_->pathBox, stored.empty() ? WindowsDirWithSlash() + "VSS.LOG" : stored);
     CenterForm(window_);
 }
 
 void LogOptionsDialog::Okay() {
-    const std::string path = ui_->pathBox->text().toStdString();
+    const std::string path = platform::StoredTextOf(ui_->pathBox);
     // A log that cannot be written would be skipped at every event without a word: say so now.
     std::string why;
     if (!path.empty() && !platform::Current().CanWriteFile(path, &why)) {
@@ -73,13 +80,20 @@ void LogOptionsDialog::Browse() {
     chooser_.Flags = 6;
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
-    if (!chooser_.FileName.isEmpty()) ui_->pathBox->setText(chooser_.FileName);
+    if (chooser_.FileName.isEmpty()) return;
+    if (!platform::CanStore(chooser_.FileName)) {
+        Problem(QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose another "
+                               "file.")
+                    .arg(chooser_.FileName));
+        return;
+    }
+    ui_->pathBox->setText(chooser_.FileName);
 }
 
 void LogOptionsDialog::ViewLog() {
     // The path is one argument of an argument vector: no text in the box can run a command.
     std::string why;
-    if (!platform::Current().StartProgram("notepad.exe", {ui_->pathBox->text().toStdString()}, &why))
+    if (!platform::Current().StartProgram("notepad.exe", {platform::StoredTextOf(ui_->pathBox)}, &why))
         Problem(QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(why)));
 }
 
@@ -92,7 +106,7 @@ void LogOptionsDialog::ClearLog() {
     std::string why;
     if (!platform::Current().ReplaceFile(file, "\r\n", &why))
         Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")
-                    .arg(QString::fromStdString(file), QString::fromStdString(why)));
+                    .arg(platform::FromAnsi(file), QString::fromStdString(why)));
 }
 
 void LogOptionsDialog::Problem(const QString& text) {

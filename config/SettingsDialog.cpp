@@ -4,8 +4,10 @@
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
 #include "password/ChangePassword.h"
+#include "platform/MenuShortcuts.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPaint.h"
+#include "platform/StoredText.h"
 #include "platform/Win.h"
 #include "store/EventLog.h"
 #include "store/SettingsStore.h"
@@ -20,7 +22,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,11 @@ QString Number(double value) {
 
 std::string Text(const QString& s) {
     return s.toStdString();
+}
+
+// Speeds above two digits would be cut to the box's length before its change handling could lower them.
+double SpeedInBox(double speed) {
+    return std::clamp(speed, 1.0, 50.0);
 }
 
 // The client area as the 3-D routines see it: its text boxes and labels, and the separator lines.
@@ -192,6 +200,7 @@ SettingsDialog::SettingsDialog()
         control->installEventFilter(this);
     }
     ui_->client->installEventFilter(this);
+    platform::PutMenuShortcutsFirst(this);
     ui_->fileMenu->installEventFilter(this);
     SetSwatch(0, 0xFFFFFF, QString());
     endProgram = [] { QCoreApplication::exit(0); };
@@ -218,7 +227,7 @@ void SettingsDialog::Connect() {
         dialog->Load();
         dialog->show();
         dialog->activateWindow();
-        setEnabled(false);
+        platform::SetWindowEnabled(this, false);
     });
     connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
         auto* dialog = new LogOptionsDialog(this);
@@ -226,10 +235,9 @@ void SettingsDialog::Connect() {
         dialog->show();
         dialog->activateWindow();
         dialog->ui().pathBox->setFocus();
-        setEnabled(false);
+        platform::SetWindowEnabled(this, false);
     });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 
     connect(ui_->choosePictureButton, &QPushButton::clicked, this, [this] {
         ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, "No picture selected");
@@ -246,6 +254,7 @@ void SettingsDialog::Connect() {
         chooser_.DialogTitle = QStringLiteral("Select Background Picture");
         chooser_.Filter = QString::fromUtf8(kBitmapFilter);
         chooser_.SetAction(1);
+        if (!Storable(chooser_.FileName)) return;
         SetSwatch(0, 0xFFFFFF,
                   chooser_.FileName.isEmpty() ? QStringLiteral("No background picture selected")
                                               : chooser_.FileName);
@@ -299,17 +308,16 @@ void SettingsDialog::Open() {
     InitialiseHelp(&window_);
     auto read = [](const char* key) { return ReadSetting(key); };
 
-    ui_->speedBox->setText(Number(Val(read("Speed"))));
+    ui_->speedBox->setText(Number(SpeedInBox(Val(read("Speed")))));
     if (std::string picture = read("Picture"); picture.empty()) {
         ui_->pictureLabel->setText(QStringLiteral("Default picture"));
         ui_->defaultsBox->SetValue(true);
     } else {
-        ui_->pictureLabel->setText(QString::fromStdString(picture));
+        platform::ShowStoredText(ui_->pictureLabel, picture);
     }
     if (read("PWProtected") == "1") ui_->passwordProtectedBox->SetValue(true);
-    if (std::string p = read("Picture2"); !p.empty())
-        ui_->secondPictureLabel->setText(QString::fromStdString(p));
-    if (std::string p = read("Sound"); !p.empty()) ui_->soundLabel->setText(QString::fromStdString(p));
+    if (std::string p = read("Picture2"); !p.empty()) platform::ShowStoredText(ui_->secondPictureLabel, p);
+    if (std::string p = read("Sound"); !p.empty()) platform::ShowStoredText(ui_->soundLabel, p);
     if (read("Mute") == "True") ui_->muteBox->SetValue(true);
 
     const std::string method = read("Method");
@@ -323,17 +331,19 @@ void SettingsDialog::Open() {
     if (music == "None") ui_->noneOption->SetValue(true);
     if (music == "Other") ui_->wavOption->SetValue(true);
     const std::string musicFile = read("Background Music File");
-    ui_->musicFileLabel->setText(musicFile.empty() ? QStringLiteral("No file selected")
-                                                   : QString::fromStdString(musicFile));
+    platform::ShowStoredText(ui_->musicFileLabel, musicFile.empty() ? "No file selected" : musicFile);
 
     const std::string seconds = read("Time4Pic2");
-    ui_->secondsBox->setText(QString::fromStdString(seconds));
+    platform::ShowStoredText(ui_->secondsBox, seconds);
     if (Val(seconds) < 1) ui_->secondsBox->setText(QStringLiteral("1"));
 
     const std::string colour = read("Colour");
     if (Val(colour) != 0)
         SetSwatch(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFF, swatchFore_, QString());
-    if (colour == "Pattern") SetSwatch(0, 0xFFFFFF, QString::fromStdString(read("Pattern File")));
+    if (colour == "Pattern") {
+        SetSwatch(0, 0xFFFFFF, QString());
+        platform::ShowStoredText(ui_->colourSwatch, read("Pattern File"));
+    }
 
     if (read("Ignore Mouse") == "True") ui_->ignoreMouseBox->SetValue(true);
     if (read("Ignore Keyboard") == "True") ui_->ignoreKeyboardBox->SetValue(true);
@@ -341,6 +351,8 @@ void SettingsDialog::Open() {
 
     OptionsChanged = false;
     if (ui_->noneOption->Value()) ui_->musicFileButton->setEnabled(false);
+    // OK is the first tab stop: Enter right after opening saves, whichever buttons are enabled.
+    ui_->okButton->setFocus();
 }
 
 double SettingsDialog::SpeedValue() const {
@@ -355,7 +367,7 @@ bool SettingsDialog::SaveOptions() {
     auto write = [&](const char* key, const std::string& value) {
         written = WriteIniString(kSaverSection, key, value, kIniFile) != 0 && written;
     };
-    auto caption = [](QLabel* label) { return Text(label->text()); };
+    auto caption = [](QLabel* label) { return platform::StoredTextOf(label); };
     auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
 
     const double speed = SpeedValue();
@@ -397,7 +409,7 @@ bool SettingsDialog::SaveOptions() {
                               : ui_->wavOption->Value() ? "Other"
                                                         : "None");
     write("Keep Log", flag(ui_->keepLogBox->Value()));
-    const std::string swatch = Text(ui_->colourSwatch->text());
+    const std::string swatch = platform::StoredTextOf(ui_->colourSwatch);
     if (!swatch.empty() && swatch != "No background picture selected") {
         write("Pattern File", swatch);
         write("Colour", "Pattern");
@@ -433,7 +445,8 @@ bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
                                             QStringLiteral("Save?"), platform::MsgIcon::Question,
                                             platform::MsgButtons::YesNoCancel);
         if (answer == platform::kIdCancel) return false;
-        if (answer == platform::kIdYes) SaveOptions();
+        // A save that failed keeps the dialog and its edits.
+        if (answer == platform::kIdYes && !SaveOptions()) return false;
     }
     End();
     return true;
@@ -444,8 +457,8 @@ void SettingsDialog::LeaveThroughExit() {
 }
 
 void SettingsDialog::SaveOptionsCommand() {
-    SaveOptions();
-    OptionsChanged = false;
+    // Edits that could not be saved still count as unsaved, so that leaving asks about them.
+    if (SaveOptions()) OptionsChanged = false;
 }
 
 void SettingsDialog::End() {
@@ -476,8 +489,20 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
     chooser_.DialogTitle = title;
     chooser_.Filter = filter;
     chooser_.SetAction(1);
-    target->setText(chooser_.FileName.isEmpty() ? nothing : chooser_.FileName);
     OptionsChanged = true;
+    if (!Storable(chooser_.FileName)) return;
+    target->setText(chooser_.FileName.isEmpty() ? nothing : chooser_.FileName);
+}
+
+bool SettingsDialog::Storable(const QString& file) {
+    if (platform::CanStore(file)) return true;
+    // control.ini holds Windows-1252 text: a name it cannot hold would be stored as something else.
+    platform::MsgBox(this,
+                     QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Rename "
+                                    "the file or choose another one.")
+                         .arg(file),
+                     windowTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+    return false;
 }
 
 void SettingsDialog::DefaultsClick() {
@@ -532,8 +557,10 @@ void SettingsDialog::closeEvent(QCloseEvent* event) {
 }
 
 void SettingsDialog::changeEvent(QEvent* event) {
-    // Each time the dialog becomes the active window it goes back to the middle of the screen.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
+    // Each time the dialog becomes the active window it goes back to the middle of the screen; a disabled
+    // one cannot become active on Windows, so a window manager's activation then moves nothing.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && platform::WindowEnabled(this))
+        CenterForm(window_);
     QMainWindow::changeEvent(event);
 }
 

@@ -58,6 +58,7 @@ private:
     void RangeMessage();
     void SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption);
     void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);
+    bool Storable(const QString& file);
     void DefaultsClick();
     void IgnoreClick(platform::SSCheck* clicked);
     void NumberChanged(QLineEdit* box, int upper);

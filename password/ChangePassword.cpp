@@ -5,9 +5,14 @@
 #include "platform/AnsiText.h"
 #include "platform/Win.h"
 #include "store/SettingsStore.h"
+#include "support/HelpAccess.h"
 #include "ui_ChangePassword.h"
 
 #include <QCloseEvent>
+
+namespace {
+constexpr unsigned long kHelpContext = 240;
+} // namespace
 
 PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
                                     const std::string& reentry, const std::string& stored) {
@@ -32,6 +37,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     }
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
 ChangePasswordDialog::~ChangePasswordDialog() {

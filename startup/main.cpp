@@ -3,8 +3,6 @@
 #include "saver/SaverSetup.h"
 #include "startup/EntryRoutine.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
     static platform::QtPlatform system;
     platform::Install(&system);
@@ -17,9 +15,10 @@ int main(int argc, char** argv) {
     });
     if (mode == StartMode::Nothing) return 0;
     // An idle launcher stops the saver with SIGTERM: leave as input would, giving the desktop back.
+    // The settings dialog saves nothing and asks nothing then: a session that is ending cannot answer.
     system.OnTerminate([mode] {
         if (mode == StartMode::Saver) ExitSaver(LoadTheSaver().window);
-        QApplication::quit();
+        system.EndProcess(0);
     });
     // Leaving ends the process at once, as ExitSaver does: every file was written and closed already, and
     // no window's teardown is wanted.
