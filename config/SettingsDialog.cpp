@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ SettingsDialog::SettingsDialog()
     setPalette(grey);
     setAutoFillBackground(true);
     ui_->client->setFixedSize(600, 400);
+    platform::FitCaptions(ui_->client);
     ui_->statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     // The Help menu stands at the right end of the menu bar, where Windows puts a title that begins with a
@@ -591,9 +593,15 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
         event->type() == QEvent::HoverEnter)
-        if (auto* w = qobject_cast<QWidget*>(watched); w && status_.count(w))
+        if (auto* w = qobject_cast<QWidget*>(watched); w && status_.count(w) && !PointerOverChild(w, event))
             ui_->statusPanel->SetCaption(status_[w]);
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool SettingsDialog::PointerOverChild(QWidget* control, QEvent* event) {
+    // A move that an option leaves unhandled travels on to its frame: the option's text must stay.
+    if (event->type() != QEvent::MouseMove) return false;
+    return control->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
 }
 
 void SettingsDialog::Paint3D() {
@@ -612,6 +620,8 @@ void SettingsDialog::Paint3D() {
 void ShowSettingsDialog() {
     auto* dialog = new SettingsDialog;
     dialog->Open();
+    // Shown where it will stay: a window mapped at the corner first would take the pointer's controls there.
+    CenterForm(dialog->window());
     dialog->show();
     dialog->activateWindow();
 }

@@ -65,6 +65,7 @@ private:
     void Spin(QLineEdit* box, int step);
     void UpdateMusicButton();
     void Paint3D();
+    static bool PointerOverChild(QWidget* control, QEvent* event);
     void End();
 
     Ui::SettingsDialog* ui_;
