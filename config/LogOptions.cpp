@@ -40,6 +40,7 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
     connect(ui_->viewButton, &QPushButton::clicked, this, &LogOptionsDialog::ViewLog);
     connect(ui_->clearButton, &QPushButton::clicked, this, &LogOptionsDialog::ClearLog);
+    platform::KeepAbove(this, opener);
     platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 

@@ -23,8 +23,10 @@ PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::stri
 }
 
 ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    // A fixed dialog with a title only: no minimise, maximise or window menu (a close button would bring the
+    // window menu with it). The window manager's Close still works, as Cancel.
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint),
       ui_(new Ui::ChangePassword), opener_(opener) {
     ui_->setupUi(this);
     setFixedSize(size());
@@ -37,6 +39,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     }
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
+    platform::KeepAbove(this, opener);
     platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 

@@ -1,11 +1,14 @@
 #include "platform/QtWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QTimer>
 #include <QVariant>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -33,6 +36,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType())
+            PassActivationOn(static_cast<QWidget*>(watched));
         if (!IsInput(event->type()) || !watched->isWidgetType()) return false;
         const QWidget* window = static_cast<QWidget*>(watched)->window();
         if (!window || window->property(kDisabled).toBool() == false) return false;
@@ -47,6 +52,17 @@ protected:
 
 private:
     using QObject::QObject;
+    // A disabled window that is activated (clicked, say) hands the activation to the window it waits for,
+    // as Windows does with an owner whose owned dialog is open.
+    static void PassActivationOn(QWidget* window) {
+        if (!window->isWindow() || !window->property(kDisabled).toBool() || !window->windowHandle()) return;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other->isVisible() && other->windowHandle() &&
+                other->windowHandle()->transientParent() == window->windowHandle()) {
+                QTimer::singleShot(0, other, [other] { other->activateWindow(); });
+                return;
+            }
+    }
     static bool IsInput(QEvent::Type type) {
         switch (type) {
         case QEvent::MouseButtonPress:
@@ -144,6 +160,13 @@ void SetWindowEnabled(QWidget* window, bool enabled) {
 
 bool WindowEnabled(const QWidget* window) {
     return !window->property(kDisabled).toBool();
+}
+
+void KeepAbove(QWidget* dialog, QWidget* owner) {
+    if (!owner) return;
+    dialog->winId();
+    owner->window()->winId();
+    dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
 void OnHelpKey(QWidget* window, std::function<void()> showTopic) {

@@ -45,6 +45,10 @@ private:
 void SetWindowEnabled(QWidget* window, bool enabled);
 bool WindowEnabled(const QWidget* window);
 
+// `dialog` stays above `owner`, as a window owned by another does on Windows: the window manager learns
+// whose it is.
+void KeepAbove(QWidget* dialog, QWidget* owner);
+
 // F1 in `window` shows the help topic that `showTopic` names.
 void OnHelpKey(QWidget* window, std::function<void()> showTopic);
 

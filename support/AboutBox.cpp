@@ -30,6 +30,7 @@ AboutBox::AboutBox(QWidget* opener)
     bold.setBold(true);
     ui_->heading->setFont(bold);
     connect(ui_->okButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
+    platform::KeepAbove(this, opener);
     platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
@@ -88,6 +89,7 @@ void AboutBox::changeEvent(QEvent* event) {
 void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings) {
     if (!box) box = new AboutBox(settings);
     box->show();
+    box->activateWindow(); // shown as Windows shows a form: active, with the keyboard
     box->move(settings->frameGeometry().topLeft());
     platform::SetWindowEnabled(settings, false);
 }

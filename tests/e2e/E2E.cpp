@@ -163,6 +163,20 @@ Result Run(const std::vector<std::string>& argv, const std::map<std::string, std
     return result;
 }
 
+WindowManager::WindowManager(const XServer& x) {
+    process_ = std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                         std::map<std::string, std::string>{{"DISPLAY", x.Display()}});
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline && process_->Running()) {
+        Result r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {{"DISPLAY", x.Display()}});
+        if (r.output.find("window id") != std::string::npos) {
+            running_ = true;
+            return;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
 std::map<std::string, std::string> Saver::Env() const {
     std::map<std::string, std::string> env = {{"DISPLAY", x_.Display()},
                                               {"VEMOSSS_WINDIR", dir.path()},
@@ -184,6 +198,10 @@ Result Saver::Xdotool(const std::vector<std::string>& arguments) const {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return Run(argv, {{"DISPLAY", x_.Display()}});
+}
+
+std::string Saver::Property(const std::string& window, const std::string& property) const {
+    return Run({"xprop", "-id", window, property}, {{"DISPLAY", x_.Display()}}).output;
 }
 
 std::optional<std::string> Saver::FindWindow() const {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,18 @@ private:
 Result Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
            std::chrono::milliseconds timeout = 20s);
 
+// openbox on `x`, for the cases where a window manager changes the result (title bars, their buttons).
+class WindowManager {
+public:
+    explicit WindowManager(const XServer& x);
+    // True once the manager has taken the screen, waited for.
+    bool Running() const { return running_; }
+
+private:
+    std::unique_ptr<Process> process_;
+    bool running_ = false;
+};
+
 // The program under test with a private Windows directory and no sound card.
 class Saver {
 public:
@@ -78,6 +91,8 @@ public:
     std::vector<int> Geometry(const std::string& window) const;
     QImage Screenshot() const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
+    // What xprop prints for `property` of `window`.
+    std::string Property(const std::string& window, const std::string& property) const;
 
     TempDir dir;
     std::map<std::string, std::string> extraEnv;
