@@ -228,14 +228,14 @@ void SettingsDialog::Connect() {
         auto* dialog = new ChangePasswordDialog(this);
         dialog->Load();
         dialog->show();
-        dialog->activateWindow();
+        platform::Activate(dialog);
         platform::SetWindowEnabled(this, false);
     });
     connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
         auto* dialog = new LogOptionsDialog(this);
         dialog->Load();
         dialog->show();
-        dialog->activateWindow();
+        platform::Activate(dialog);
         dialog->ui().pathBox->setFocus();
         platform::SetWindowEnabled(this, false);
     });

@@ -59,7 +59,7 @@ private:
         for (QWidget* other : QApplication::topLevelWidgets())
             if (other->isVisible() && other->windowHandle() &&
                 other->windowHandle()->transientParent() == window->windowHandle()) {
-                QTimer::singleShot(0, other, [other] { other->activateWindow(); });
+                QTimer::singleShot(0, other, [other] { Activate(other); });
                 return;
             }
     }
@@ -167,6 +167,11 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     dialog->winId();
     owner->window()->winId();
     dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
+}
+
+void Activate(QWidget* window) {
+    window->winId();
+    window->windowHandle()->requestActivate();
 }
 
 void OnHelpKey(QWidget* window, std::function<void()> showTopic) {

@@ -49,6 +49,10 @@ bool WindowEnabled(const QWidget* window);
 // whose it is.
 void KeepAbove(QWidget* dialog, QWidget* owner);
 
+// Gives `window` the keyboard. QWidget::activateWindow does nothing for a dialog kept above an active
+// owner: Qt counts it as active already.
+void Activate(QWidget* window);
+
 // F1 in `window` shows the help topic that `showTopic` names.
 void OnHelpKey(QWidget* window, std::function<void()> showTopic);
 

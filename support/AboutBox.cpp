@@ -89,7 +89,7 @@ void AboutBox::changeEvent(QEvent* event) {
 void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings) {
     if (!box) box = new AboutBox(settings);
     box->show();
-    box->activateWindow(); // shown as Windows shows a form: active, with the keyboard
+    platform::Activate(box); // shown as Windows shows a form: active, with the keyboard
     box->move(settings->frameGeometry().topLeft());
     platform::SetWindowEnabled(settings, false);
 }

@@ -297,8 +297,8 @@ TEST_F(SubDialogs, WhileADialogIsOpenTheSettingsKeepTheirLookAndTakeNoCommand) {
         EXPECT_TRUE(dialog->isVisible());
 
         f.sys.calls.clear();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }))
+            << "the dialog has the keyboard";
         QTest::keyClick(dialog, Qt::Key_F1);
         EXPECT_EQ(
             f.sys.CallsStartingWith({"WinHelp"}),
