@@ -1,5 +1,7 @@
 #include "platform/HelpViewer.h"
 
+#include "platform/DataFolder.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -110,7 +112,7 @@ bool ShowHelp(const std::string& file, unsigned command, unsigned long context, 
         return true;
     }
     if (!window) {
-        QFile book(QString::fromStdString(file));
+        QFile book(QString::fromStdString(ShippedFile(file)));
         if (!book.open(QIODevice::ReadOnly)) {
             QMessageBox::warning(
                 QApplication::activeWindow(), QStringLiteral("Help"),
