@@ -3,6 +3,7 @@
 #include "saver/Music.h"
 #include "common/ExitSaver.h"
 #include "platform/MciDevices.h"
+#include "platform/MciPlayer.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtSaverWindow.h"
 #include "tests/support/TempDir.h"
