@@ -131,7 +131,6 @@ std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const cha
 
 // Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
 // crafted ones: it draws in a child process that may take at most kMetafileSeconds.
-constexpr int kMetafileSeconds = 10;
 
 bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::time_point deadline) {
     while (size > 0) {
@@ -259,6 +258,21 @@ std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) 
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     QByteArray data = file.readAll();
     return DecodePictureBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+namespace {
+Picture Sized(std::shared_ptr<const QImage> image) {
+    if (!image) return {};
+    const int width = image->width(), height = image->height();
+    return Picture{std::move(image), width, height};
+}
+} // namespace
+
+Picture PictureFromFile(const std::string& path) {
+    return Sized(DecodePictureFile(path));
+}
+Picture BuiltInPicture(const std::string& resource) {
+    return Sized(DecodeBuiltInPicture(resource));
 }
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/SaverWindowBase.h"
 
+#include "platform/PictureDecoder.h"
+
 namespace platform {
 
 SaverWindowBase::SaverWindowBase(std::unique_ptr<MMControl> musicPlayer) : music_(std::move(musicPlayer)) {
-    main_.LoadBuiltIn("pictures/face.bmp");
-    second_.LoadBuiltIn("pictures/face-hurt.bmp");
+    main_.SetPicture(BuiltInPicture("pictures/face.bmp"));
+    second_.SetPicture(BuiltInPicture("pictures/face-hurt.bmp"));
     main_.OnChange([this](const Rect& before) {
         if (canvas_)
             canvas_->PictureChanged(main_, before, events_.paint);
