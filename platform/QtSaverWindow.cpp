@@ -131,8 +131,19 @@ void QtSaverWindow::HeldKeys::SetSwitch(bool released) {
 
 bool QtSaverWindow::event(QEvent* event) {
     // The keyboard can only be grabbed once the window is on screen.
-    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) HoldKeys();
+    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) {
+        HoldKeys();
+        KeepCursorHidden();
+    }
     return QWidget::event(event);
+}
+
+void QtSaverWindow::KeepCursorHidden() {
+    // A flag change (topmost) makes the native window anew, and a new one starts with the default cursor.
+    if (const QCursor* current = QGuiApplication::overrideCursor()) {
+        const QCursor blank = *current;
+        QGuiApplication::changeOverrideCursor(blank);
+    }
 }
 
 void QtSaverWindow::paintEvent(QPaintEvent* event) {

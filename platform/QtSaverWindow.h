@@ -83,6 +83,7 @@ private:
         bool released_ = false;
     };
     void HoldKeys();
+    void KeepCursorHidden();
     bool OverPicture(const QPointF& pos) const;
     void Tick();
 
