@@ -64,5 +64,14 @@ std::string ReadStoredPassword() {
 }
 
 void StorePassword(std::string_view encoded) {
-    WriteIniString("ScreenSaver", "Password", encoded, kIniFile);
+    // A reader takes one pair of matching quotes off a value ("exmx" encodes as 'Hz'): such a value goes
+    // inside one more pair, so that this reader and Windows' own give it back whole.
+    const bool quoted = encoded.size() >= 2 && (encoded.front() == '"' || encoded.front() == '\'') &&
+                        encoded.back() == encoded.front();
+    if (!quoted) {
+        WriteIniString("ScreenSaver", "Password", encoded, kIniFile);
+        return;
+    }
+    const std::string wrapped = encoded.front() + std::string(encoded) + encoded.back();
+    WriteIniString("ScreenSaver", "Password", wrapped, kIniFile);
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace platform {
@@ -91,6 +92,10 @@ void QtSaverWindow::Cover::mouseMoveEvent(QMouseEvent* event) {
     if (!saver_->isEnabled() || !saver_->events_.mouseMove) return;
     const QPointF at = SaverPosition(event->position());
     saver_->events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void QtSaverWindow::Cover::wheelEvent(QWheelEvent*) {
+    if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 
 void QtSaverWindow::SetBackColor(std::uint32_t rgb) {
@@ -194,6 +199,12 @@ void QtSaverWindow::mouseMoveEvent(QMouseEvent* event) {
     if (events_.mouseMove)
         events_.mouseMove(static_cast<float>(event->position().x()),
                           static_cast<float>(event->position().y()));
+}
+
+void QtSaverWindow::wheelEvent(QWheelEvent* event) {
+    // The wheel is a pair of buttons on X11: a turn is a button pressed.
+    const auto& handler = OverPicture(event->position()) ? events_.pictureMouseDown : events_.mouseDown;
+    if (handler) handler();
 }
 
 void QtSaverWindow::keyPressEvent(QKeyEvent* event) {

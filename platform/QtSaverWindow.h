@@ -47,6 +47,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -63,6 +64,7 @@ private:
         void mouseReleaseEvent(QMouseEvent* event) override;
         void mouseMoveEvent(QMouseEvent* event) override;
         void keyPressEvent(QKeyEvent* event) override { saver_->keyPressEvent(event); }
+        void wheelEvent(QWheelEvent* event) override;
 
     private:
         QPointF SaverPosition(const QPointF& local) const {
