@@ -5,15 +5,11 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace platform {
 
 std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file);
 std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file);
 std::unique_ptr<MciPlayer::Device> OpenCdAudio();
-
-// The MIDI data of a standard MIDI file or of a RIFF RMID wrapper, if its structure is sound.
-bool ExtractMidi(std::string_view bytes, std::string* midi);
 
 } // namespace platform

@@ -131,7 +131,6 @@ std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const cha
 
 // Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
 // crafted ones: it draws in a child process that may take at most kMetafileSeconds.
-constexpr int kMetafileSeconds = 10;
 
 bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::time_point deadline) {
     while (size > 0) {

@@ -11,6 +11,8 @@ class QImage;
 namespace platform {
 
 inline constexpr int kMaxPictureSide = 16384;
+// A metafile that takes longer than this to draw is refused.
+inline constexpr int kMetafileSeconds = 10;
 
 enum class PictureFormat { Unknown, Bmp, HeaderlessDib, Icon, Metafile };
 

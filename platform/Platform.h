@@ -32,6 +32,11 @@ public:
     virtual int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                                      std::string_view file) = 0;
     virtual int GetWindowsDirectory(char* buffer, int size) = 0;
+    // Profile writes from here to the matching commit are collected, then replace each file once, so
+    // that a reader or a crash sees all of them or none. Batches nest. The commit is non-zero on success;
+    // a file it cannot write is left as it was.
+    virtual void BeginProfileWrites() = 0;
+    virtual int CommitProfileWrites() = 0;
 
     // USER.
     virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;

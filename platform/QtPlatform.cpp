@@ -42,7 +42,7 @@ constexpr int kTopmost = -1;
 
 } // namespace
 
-QtPlatform::QtPlatform() = default;
+QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
 QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
@@ -92,6 +92,17 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
                                           std::string_view value, std::string_view file) {
     std::string error;
     int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
+    if (!ok) ReportProblem("settings not written: " + error);
+    return ok;
+}
+
+void QtPlatform::BeginProfileWrites() {
+    profiles_.BeginWrites();
+}
+
+int QtPlatform::CommitProfileWrites() {
+    std::string error;
+    int ok = profiles_.CommitWrites(&error);
     if (!ok) ReportProblem("settings not written: " + error);
     return ok;
 }

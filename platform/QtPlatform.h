@@ -36,6 +36,8 @@ public:
     int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                              std::string_view file) override;
     int GetWindowsDirectory(char* buffer, int size) override;
+    void BeginProfileWrites() override;
+    int CommitProfileWrites() override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;

@@ -1,6 +1,7 @@
 // The real sound routines through SDL2_mixer, on SDL's dummy and file audio drivers.
 #include "platform/QtPlatform.h"
 #include "platform/Win.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wave.h"
 
@@ -67,8 +68,10 @@ TEST_F(Sound, AFifoIsNotWaitedFor) {
 
 // Every wave file of the test suites: played to its end or refused, never a crash or a hang.
 TEST_F(Sound, EveryCorpusWaveFile) {
+    const auto corpora = Corpora();
+    if (!corpora) GTEST_SKIP() << kNoCorpora;
     int played = 0, refused = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpora)) {
         std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".wav" && ext != ".WAV")) continue;
         auto start = Clock::now();

@@ -89,9 +89,27 @@ int Platform::WritePrivateProfileString(std::string_view section, std::string_vi
                                         std::string_view value, std::string_view file) {
     Record("WritePrivateProfileString(" + std::string(section) + "," + std::string(key) + "," +
            std::string(value) + ")");
+    if (batchDepth > 0) {
+        std::string& text = staged[Lower(file)];
+        text = platform::ProfileAssign(text, section, key, value);
+        return 1; // only collected: the commit succeeds or fails
+    }
     if (failWrites) return 0;
     std::string& text = files[Lower(file)];
     text = platform::ProfileAssign(text, section, key, value);
+    return 1;
+}
+
+void Platform::BeginProfileWrites() {
+    Record("BeginProfileWrites");
+    if (batchDepth++ == 0) staged = files;
+}
+
+int Platform::CommitProfileWrites() {
+    Record("CommitProfileWrites");
+    if (batchDepth == 0 || --batchDepth > 0) return 1;
+    if (failWrites) return 0;
+    files = std::move(staged);
     return 1;
 }
 
@@ -99,7 +117,7 @@ int Platform::GetPrivateProfileInt(std::string_view section, std::string_view ke
                                    std::string_view file) {
     if (auto it = files.find(Lower(file)); it != files.end())
         if (auto found = platform::ProfileLookup(it->second, section, key))
-            return platform::ProfileInteger(*found);
+            return platform::ProfileInteger(*found, def);
     return def;
 }
 
