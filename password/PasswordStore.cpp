@@ -62,8 +62,8 @@ bool MatchesStoredPassword(std::string_view plainEntry) {
 }
 
 std::string ReadStoredPassword() {
-    if (ReadIniInt(kSaverSection, "PWProtected", 0, kIniFile) == 1)
-        return ReadIniString("ScreenSaver", "Password", kIniFile);
+    if (ReadIniInt(setting::kPWProtected.section, setting::kPWProtected.name, 0, kIniFile) == 1)
+        return ReadSetting(setting::kPassword);
     return {};
 }
 
@@ -73,9 +73,8 @@ void StorePassword(std::string_view encoded) {
     const bool quoted = encoded.size() >= 2 && (encoded.front() == '"' || encoded.front() == '\'') &&
                         encoded.back() == encoded.front();
     if (!quoted) {
-        WriteIniString("ScreenSaver", "Password", encoded, kIniFile);
+        WriteSetting(setting::kPassword, encoded);
         return;
     }
-    const std::string wrapped = encoded.front() + std::string(encoded) + encoded.back();
-    WriteIniString("ScreenSaver", "Password", wrapped, kIniFile);
+    WriteSetting(setting::kPassword, encoded.front() + std::string(encoded) + encoded.back());
 }
