@@ -8,6 +8,7 @@
 #include "saver/Music.h"
 #include "store/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string ScreenResolutionText() {
@@ -79,6 +80,8 @@ void SaverLoad(Saver& saver) {
 
     s.Speed = CInt(Val(ReadSetting("Speed")));
     if (s.Speed == 0) s.Speed = 5;
+    // A value edited by hand beyond what the dialog offers would send the picture off the screen for good.
+    s.Speed = std::clamp<std::int16_t>(s.Speed, kSlowestSpeed, kFastestSpeed);
 
     if (std::string picture = ReadSetting("Picture"); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);

@@ -19,3 +19,7 @@ int ReadIniInt(std::string_view section, std::string_view key, int def, std::str
 inline std::string ReadSetting(std::string_view key) {
     return ReadIniString(kSaverSection, key, kIniFile);
 }
+
+// The animation speeds the settings dialog offers, in pixels per step.
+inline constexpr int kSlowestSpeed = 1;
+inline constexpr int kFastestSpeed = 50;
