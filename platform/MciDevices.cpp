@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/MediaFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -306,7 +307,7 @@ bool ExtractMidi(std::string_view bytes, std::string* midi) {
 
 std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file) {
     std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
         !ExtractMidi(bytes, &midi))
         return nullptr;
     return OpenMusic(std::move(midi));
@@ -314,9 +315,9 @@ std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file) {
 
 std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file) {
     std::string bytes;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
         return nullptr;
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return nullptr;
+    if (!IsWaveFile(bytes)) return nullptr;
     return OpenMusic(std::move(bytes));
 }
 

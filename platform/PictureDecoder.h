@@ -2,6 +2,7 @@
 // its file header, ICO and WMF. The format is decided from the content, never from the file name.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ class QImage;
 namespace platform {
 
 inline constexpr int kMaxPictureSide = 16384;
+
+// Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
+// crafted ones: each is drawn in a child process, and one that takes longer than this cannot be used.
+inline constexpr std::chrono::milliseconds kMetafileTimeLimit{2000};
 
 enum class PictureFormat { Unknown, Bmp, HeaderlessDib, Icon, Metafile };
 
