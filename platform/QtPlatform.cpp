@@ -29,7 +29,7 @@ namespace platform {
 namespace {
 
 // Long enough for ExitSaver's steps, short enough for a launcher that waits a second or two.
-constexpr std::chrono::milliseconds kTerminationGrace{800};
+constexpr std::chrono::milliseconds kTerminationGrace{600};
 
 constexpr unsigned kSetScreenSaveActive = 17;
 constexpr int kTopmost = -1;

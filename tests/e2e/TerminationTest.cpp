@@ -95,6 +95,24 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
     }
 }
 
+// With the sound off the second picture stays for Time4Pic2 seconds, and the wait ends with the saver.
+TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond) {
+    Saver saver{x};
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Bounce\r\nSpeed=50\r\nMute=True\r\n"
+              "Time4Pic2=20\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    bool hurt = false; // the hurt face is the only one with red in it
+    for (auto deadline = Clock::now() + 15s; !hurt && Clock::now() < deadline;) {
+        QImage screen = saver.Screenshot();
+        hurt = CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20;
+    }
+    ASSERT_TRUE(hurt) << "no edge event seen";
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(1s), 0);
+    EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
+}
+
 // A key pressed while the sound plays waits for it, then ends the saver.
 TEST_F(Termination, AKeyDuringTheSoundIsHandledAfterIt) {
     Saver saver{x};
@@ -132,6 +150,19 @@ TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
     while (Alive(children[0]) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(Alive(children[0])) << "the drawing child ends with the saver";
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
+}
+
+// Whatever keeps the program from its event loop (here a settings file of a million keys, read before any
+// window opens), a signal it has not acted on after a moment ends it the system's way.
+TEST_F(Termination, SigtermWhileTheSettingsAreReadEndsTheProgramWithinASecond) {
+    Saver saver{x};
+    std::string ini = "[Screen Saver.Vemo's]\r\n";
+    for (int i = 0; ini.size() < (15u << 20); ++i) ini += "Key" + std::to_string(i) + "=value\r\n";
+    saver.Ini(ini);
+    auto p = saver.Start({"/s"});
+    std::this_thread::sleep_for(500ms);
+    p->Signal(SIGTERM);
+    EXPECT_TRUE(p->Wait(1s)) << "still running a second after SIGTERM";
 }
 
 } // namespace
