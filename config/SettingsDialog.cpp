@@ -351,6 +351,7 @@ double SettingsDialog::SecondsValue() const {
 }
 
 bool SettingsDialog::SaveOptions() {
+    IniWriteBatch batch; // one replacement of control.ini, also when a range check stops the save
     bool written = true;
     auto write = [&](const char* key, const std::string& value) {
         written = WriteIniString(kSaverSection, key, value, kIniFile) != 0 && written;
@@ -402,6 +403,7 @@ bool SettingsDialog::SaveOptions() {
         write("Pattern File", swatch);
         write("Colour", "Pattern");
     }
+    written = batch.Commit() != 0 && written;
     if (!written) {
         // A save that cannot be written must not end the program and lose the edits.
         platform::MsgBox(

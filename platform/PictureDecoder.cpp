@@ -185,7 +185,7 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         ::_exit(ok ? 0 : 1);
     }
     ::close(fds[1]);
-    auto deadline = std::chrono::steady_clock::now() + kMetafileTimeLimit;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMetafileSeconds);
     std::int32_t size[2] = {0, 0};
     std::shared_ptr<const QImage> result;
     if (ReadFully(fds[0], reinterpret_cast<char*>(size), sizeof size, deadline) &&
@@ -265,6 +265,21 @@ std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) 
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     QByteArray data = file.readAll();
     return DecodePictureBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+namespace {
+Picture Sized(std::shared_ptr<const QImage> image) {
+    if (!image) return {};
+    const int width = image->width(), height = image->height();
+    return Picture{std::move(image), width, height};
+}
+} // namespace
+
+Picture PictureFromFile(const std::string& path) {
+    return Sized(DecodePictureFile(path));
+}
+Picture BuiltInPicture(const std::string& resource) {
+    return Sized(DecodeBuiltInPicture(resource));
 }
 
 } // namespace platform

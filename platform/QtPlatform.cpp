@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
 #include "platform/MciPlayer.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
 #include "platform/QtPaint.h"
 #include "platform/QtSaverWindow.h"
@@ -36,7 +37,7 @@ constexpr int kTopmost = -1;
 
 } // namespace
 
-QtPlatform::QtPlatform() = default;
+QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
 QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
@@ -78,6 +79,17 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
                                           std::string_view value, std::string_view file) {
     std::string error;
     int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
+    if (!ok) ReportProblem("settings not written: " + error);
+    return ok;
+}
+
+void QtPlatform::BeginProfileWrites() {
+    profiles_.BeginWrites();
+}
+
+int QtPlatform::CommitProfileWrites() {
+    std::string error;
+    int ok = profiles_.CommitWrites(&error);
     if (!ok) ReportProblem("settings not written: " + error);
     return ok;
 }
@@ -223,6 +235,10 @@ bool QtPlatform::CanWriteFile(const std::string& path, std::string* error) {
     std::string why = WritableFile(path);
     if (error) *error = why;
     return why.empty();
+}
+
+Picture QtPlatform::LoadPicture(const std::string& path) {
+    return PictureFromFile(path);
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {

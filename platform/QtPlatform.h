@@ -37,6 +37,8 @@ public:
     int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                              std::string_view file) override;
     int GetWindowsDirectory(char* buffer, int size) override;
+    void BeginProfileWrites() override;
+    int CommitProfileWrites() override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;
@@ -61,6 +63,7 @@ public:
                       std::string* error) override;
     bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
     bool CanWriteFile(const std::string& path, std::string* error) override;
+    Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;

@@ -15,6 +15,21 @@ int WriteIniString(std::string_view section, std::string_view key, std::string_v
 int WriteIniString(std::string_view section, std::string_view key, long value, std::string_view file);
 int ReadIniInt(std::string_view section, std::string_view key, int def, std::string_view file);
 
+// The writes made while it is open reach each settings file in one replacement: at Commit, or when it
+// ends without one (a save that stops early keeps what it wrote until then).
+class IniWriteBatch {
+public:
+    IniWriteBatch();
+    ~IniWriteBatch();
+    IniWriteBatch(const IniWriteBatch&) = delete;
+    IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+    // Non-zero on success; on failure no file has changed.
+    int Commit();
+
+private:
+    bool open_ = true;
+};
+
 // A key of the saver's own section.
 inline std::string ReadSetting(std::string_view key) {
     return ReadIniString(kSaverSection, key, kIniFile);

@@ -1,7 +1,7 @@
 // SIGTERM and SIGINT end the saver within a second whatever it is busy with; input that came during a
 // sound is still handled after it.
 #include "tests/e2e/E2E.h"
-#include "tests/support/Metafile.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
@@ -132,8 +132,7 @@ TEST_F(Termination, AKeyDuringTheSoundIsHandledAfterIt) {
 // drawing child within a second.
 TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
     Saver saver{x};
-    saver.dir.Write("slow.wmf", TextHeavyMetafile(300));
-    const std::string slow = saver.dir.File("slow.wmf");
+    const std::string slow = Fixture("pictures/text-heavy.wmf");
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nPicture=" + slow + "\r\nPicture2=" + slow +
               "\r\nColour=Pattern\r\nPattern File=" + slow + "\r\n");
     auto p = saver.Start({"/s"});

@@ -2,9 +2,10 @@
 // audio goes to SDL's file driver and is read back.
 #include "saver/Music.h"
 #include "common/ExitSaver.h"
-#include "platform/MciDevices.h"
+#include "platform/MciPlayer.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtSaverWindow.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wave.h"
@@ -147,8 +148,10 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
 
 // Every MIDI and wave file of the test suites as the music: played, or refused, never a crash or a hang.
 TEST_F(Music, EveryCorpusMusicFile) {
+    const auto corpora = Corpora();
+    if (!corpora) GTEST_SKIP() << kNoCorpora;
     int played = 0, refused = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpora)) {
         std::string ext = entry.path().extension().string();
         for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!entry.is_regular_file() || (ext != ".mid" && ext != ".wav" && ext != ".rmi")) continue;
@@ -161,26 +164,6 @@ TEST_F(Music, EveryCorpusMusicFile) {
     }
     EXPECT_GT(played, 100);
     EXPECT_GT(refused, 5);
-}
-
-TEST(ExtractMidi, RejectsBrokenFilesAndUnwrapsRmid) {
-    std::string midi, out;
-    const unsigned char file[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
-                                  96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
-    midi.assign(reinterpret_cast<const char*>(file), sizeof file);
-    EXPECT_TRUE(platform::ExtractMidi(midi, &out));
-    std::string rmid = "RIFF" + std::string(4, '\0') + "RMID" + "data";
-    std::uint32_t n = static_cast<std::uint32_t>(midi.size());
-    rmid.append(reinterpret_cast<const char*>(&n), 4);
-    rmid += midi;
-    out.clear();
-    EXPECT_TRUE(platform::ExtractMidi(rmid, &out));
-    EXPECT_EQ(out, midi);
-    EXPECT_FALSE(platform::ExtractMidi("", &out));
-    EXPECT_FALSE(platform::ExtractMidi(midi.substr(0, 20), &out));
-    std::string dataWithoutStatus = midi;
-    dataWithoutStatus[23] = 0x3C; // a data byte where a status is needed
-    EXPECT_FALSE(platform::ExtractMidi(dataWithoutStatus, &out));
 }
 
 } // namespace

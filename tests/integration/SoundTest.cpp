@@ -3,6 +3,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/Termination.h"
 #include "platform/Win.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -78,19 +78,12 @@ double SecondsToPlay(const std::string& path, unsigned flags, bool* played) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A short wave followed by holes: played while the file is within the wave limit, refused above it, and a
 // 30 GB file is refused at once instead of being mapped whole.
 TEST_F(Sound, AWaveFileOverItsLimitIsNotPlayed) {
     TempDir dir;
     WriteSilence(dir.File("short.wav"), 0.05);
-    const std::string wave = Bytes(dir.File("short.wav"));
+    const std::string wave = dir.Read("short.wav");
     ASSERT_TRUE(WriteSparseFile(dir.File("below.wav"), platform::limits::kWave - 1, wave));
     ASSERT_TRUE(WriteSparseFile(dir.File("above.wav"), platform::limits::kWave + 1, wave));
     ASSERT_TRUE(WriteSparseFile(dir.File("huge.wav"), 30ull << 30, wave));
@@ -140,8 +133,10 @@ TEST_F(Sound, SigtermCutsALongSoundShort) {
 
 // Every wave file of the test suites: played to its end or refused, never a crash or a hang.
 TEST_F(Sound, EveryCorpusWaveFile) {
+    const auto corpora = Corpora();
+    if (!corpora) GTEST_SKIP() << kNoCorpora;
     int played = 0, refused = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpora)) {
         std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".wav" && ext != ".WAV")) continue;
         auto start = Clock::now();

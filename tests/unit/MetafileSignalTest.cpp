@@ -1,7 +1,7 @@
 // A metafile being drawn when the program is told to end.
 #include "platform/PictureDecoder.h"
 #include "platform/Termination.h"
-#include "tests/support/Metafile.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DecodeMetafile, SigtermEndsTheDrawingAtOnceAndLeavesNoChild) {
-    const std::string slow = TextHeavyMetafile(300);
+    const std::string slow = FixtureBytes("pictures/text-heavy.wmf");
     platform::CatchTermination(); // for the rest of this test program
     std::thread sender([] {
         std::this_thread::sleep_for(300ms);

@@ -1,5 +1,6 @@
 #include "saver/SaverSetup.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST(SaverLoad, SpeedKeepsToTheDialogsRange) {
 
 TEST(SaverLoad, PicturesFromFilesOrBuiltIn) {
     Loaded l;
-    const std::string good = std::string(VEMOSSS_CORPORA) + "/bmpsuite/g/pal8.bmp"; // 127 x 64
+    const std::string good = Fixture("pictures/bmpsuite/g/pal8.bmp"); // 127 x 64
     l.f.sys.SetSetting("Picture", good);
     l.f.sys.SetSetting("Picture2", "0");
     l.Load();
@@ -155,7 +156,7 @@ TEST(SaverLoad, PicturesFromFilesOrBuiltIn) {
 TEST(SaverLoad, PatternTileTakesThePictureSize) {
     Loaded l;
     l.f.sys.SetSetting("Colour", "Pattern");
-    l.f.sys.SetSetting("Pattern File", std::string(VEMOSSS_CORPORA) + "/bmpsuite/g/pal8.bmp");
+    l.f.sys.SetSetting("Pattern File", Fixture("pictures/bmpsuite/g/pal8.bmp"));
     l.Load();
     EXPECT_TRUE(l.saver.state.PatternOn);
     EXPECT_EQ(l.saver.state.TileWidth, 127);
@@ -220,8 +221,10 @@ TEST(TileBackground, NothingWithoutPatternOrWithoutTileSize) {
 // Every picture of the test suites, good or bad, as each of the three pictures: the load handler never
 // crashes, and a holder that cannot take a file keeps what it had.
 TEST(SaverLoad, EveryCorpusPictureAsEveryPicture) {
+    const auto corpora = Corpora();
+    if (!corpora) GTEST_SKIP() << kNoCorpora;
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpora)) {
         std::string ext = entry.path().extension().string();
         for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (entry.is_regular_file() && (ext == ".bmp" || ext == ".dib" || ext == ".ico" || ext == ".cur" ||
