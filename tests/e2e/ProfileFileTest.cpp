@@ -18,19 +18,6 @@ using namespace e2e;
 class ProfileFile : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
-    // Without a window manager the keyboard follows the pointer: put it over the dialog.
-    std::unique_ptr<Process> StartSettings() {
-        auto p = saver.Start({"/c"});
-        auto window = saver.WaitForWindow();
-        EXPECT_TRUE(window) << p->Stderr();
-        std::this_thread::sleep_for(300ms);
-        if (window) {
-            std::vector<int> g = saver.Geometry(*window);
-            saver.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
-        }
-        std::this_thread::sleep_for(200ms);
-        return p;
-    }
     // The files a replacement of control.ini writes before its rename.
     std::vector<std::string> Temporaries() const {
         std::vector<std::string> names;
@@ -60,7 +47,7 @@ TEST_F(ProfileFile, AFileWithAByteOrderMarkKeepsItsFirstSectionAndItsEncoding) {
     const std::string utf8 = "\xEF\xBB\xBF" + body + "[Other]\r\nName=\xE4\xB8\xAD\xE6\x96\x87\r\n";
     for (const std::string& before : {utf8, "\xFF\xFE" + utf16le(body)}) {
         saver.Ini(before);
-        auto p = StartSettings();
+        auto p = saver.StartSettings();
         saver.Xdotool({"key", "Return"});
         ASSERT_EQ(p->Wait(10s), 0) << p->Stderr();
         std::string ini = saver.dir.Read("control.ini");
@@ -95,7 +82,7 @@ TEST_F(ProfileFile, AHugeControlIniIsUnusedNeverRewrittenAndSaidOnce) {
     EXPECT_TRUE(p->Wait(2s)) << "ends promptly";
     EXPECT_EQ(Count(p->Stderr(), "larger than the 16 MiB a profile file may hold"), 1u) << p->Stderr();
 
-    auto settings = StartSettings();
+    auto settings = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(saver.WaitForWindowNamed("Options not saved", 10s)) << "the failed save says so";
     EXPECT_EQ(std::filesystem::file_size(path), 30ull << 30);
@@ -118,7 +105,7 @@ TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTi
     int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, saver.dir.path().c_str(), IN_CREATE), 0);
-    auto p = StartSettings();
+    auto p = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
     // Kill it the moment its temporary file appears.
     bool caught = false;
@@ -151,7 +138,7 @@ TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTi
     EXPECT_FALSE(Temporaries().empty()) << "the killed save left its temporary file";
 
     std::this_thread::sleep_for(5s); // a temporary file younger than this may belong to a live writer
-    auto again = StartSettings();
+    auto again = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(again->Wait(20s), 0) << again->Stderr();
     EXPECT_TRUE(Temporaries().empty()) << "the next save removed the stale temporary file";
