@@ -139,6 +139,14 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
+namespace {
+Saver* loadedSaver = nullptr;
+}
+
+Saver* LoadedSaver() {
+    return loadedSaver;
+}
+
 Saver& LoadTheSaver(const PromptOpener& openPrompt) {
     // Lives until the process ends through ExitSaver; never destroyed.
     static Saver* saver = [&openPrompt] {
@@ -148,6 +156,7 @@ Saver& LoadTheSaver(const PromptOpener& openPrompt) {
                 openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
             };
         LoadSaverWindow(*s);
+        loadedSaver = s;
         return s;
     }();
     return *saver;
