@@ -20,7 +20,4 @@ bool IsWaveFile(std::string_view bytes);
 // Where a bare sound name is looked for: the current folder, the Windows directory, the data folder.
 std::string FindSoundFile(std::string_view name);
 
-// The program's data folder (pictures, sounds, help).
-std::string DataDirectory();
-
 } // namespace platform
