@@ -17,9 +17,8 @@ protected:
         auto p = saver.Start({"/c"});
         auto window = saver.WaitForWindow();
         EXPECT_TRUE(window) << p->Stderr();
-        std::this_thread::sleep_for(300ms);
         if (window) {
-            std::vector<int> g = saver.Geometry(*window);
+            std::vector<int> g = saver.WaitForSettledGeometry(*window);
             saver.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
         }
         std::this_thread::sleep_for(200ms);
@@ -36,7 +35,7 @@ TEST_F(SettingsWindow, EnterSavesTheDefaultsOfAnEmptySectionAndKeepsEveryForeign
     saver.Ini(kForeign);
     auto p = StartAndPoint();
     saver.Xdotool({"key", "Return"});
-    ASSERT_EQ(p->Wait(5s), 0);
+    ASSERT_EQ(p->Wait(kPatience), 0);
     std::string ini = saver.dir.Read("control.ini");
     ASSERT_EQ(ini.rfind(kForeign, 0), 0u) << ini;
     EXPECT_EQ(ini.substr(kForeign.size()),
@@ -50,7 +49,7 @@ TEST_F(SettingsWindow, EscapeWithoutEditsEndsWithoutWriting) {
     saver.Ini(kForeign);
     auto p = StartAndPoint();
     saver.Xdotool({"key", "Escape"});
-    ASSERT_EQ(p->Wait(5s), 0);
+    ASSERT_EQ(p->Wait(kPatience), 0);
     EXPECT_EQ(saver.dir.Read("control.ini"), kForeign);
 }
 
@@ -74,8 +73,7 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
     auto p = saver.Start({"/c"});
     auto window = saver.WaitForWindow();
     ASSERT_TRUE(window) << p->Stderr();
-    std::this_thread::sleep_for(300ms);
-    std::vector<int> g = saver.Geometry(*window);
+    std::vector<int> g = saver.WaitForSettledGeometry(*window);
     // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
     const int menu = g[3] - 400;
     saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
@@ -87,23 +85,22 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
     saver.Xdotool({"key", "Tab"});
     saver.Xdotool({"type", "--delay", "20", "Magic1"});
     saver.Xdotool({"key", "Return"});
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Change Password$"); })) << "it closed";
     // Back in the settings dialog: Enter is OK.
     g = saver.Geometry(*window);
     saver.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
     saver.Xdotool({"key", "Return"});
-    ASSERT_EQ(p->Wait(5s), 0) << p->Stderr();
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
     std::string ini = saver.dir.Read("control.ini");
     ASSERT_NE(ini.find("[ScreenSaver]\r\nPassword="), std::string::npos) << ini;
 
     auto s = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForWindow()) << s->Stderr();
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(saver.WaitForFace()) << s->Stderr();
     saver.Xdotool({"key", "x"});
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(saver.WaitForWindowNamed("magic word")) << "the key opens the prompt";
     saver.Xdotool({"type", "--delay", "20", "magic1"});
     saver.Xdotool({"key", "Return"});
-    EXPECT_EQ(s->Wait(5s), 0) << "the new password, in any letter case, ends the saver";
+    EXPECT_EQ(s->Wait(kPatience), 0) << "the new password, in any letter case, ends the saver";
 }
 
 } // namespace
