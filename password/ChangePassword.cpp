@@ -1,6 +1,7 @@
 #include "password/ChangePassword.h"
 
 #include "common/CenterForm.h"
+#include "password/PasswordChange.h"
 #include "password/PasswordStore.h"
 #include "platform/AnsiText.h"
 #include "platform/Win.h"
@@ -8,14 +9,6 @@
 #include "ui_ChangePassword.h"
 
 #include <QCloseEvent>
-
-PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
-                                    const std::string& reentry, const std::string& stored) {
-    if (newEntry != reentry) return PasswordChange::Mismatch;
-    if (EncodePassword(oldEntry) != stored) return PasswordChange::WrongOld;
-    if (oldEntry.empty() && newEntry.empty() && reentry.empty()) return PasswordChange::StoredProtectionOff;
-    return PasswordChange::Stored;
-}
 
 ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

@@ -57,6 +57,10 @@ std::string EncodePassword(std::string_view plain) {
     return s;
 }
 
+bool MatchesStoredPassword(std::string_view plainEntry) {
+    return EncodePassword(plainEntry) == ReadStoredPassword();
+}
+
 std::string ReadStoredPassword() {
     if (ReadIniInt(kSaverSection, "PWProtected", 0, kIniFile) == 1)
         return ReadIniString("ScreenSaver", "Password", kIniFile);

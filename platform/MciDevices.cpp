@@ -52,7 +52,7 @@ void MusicFinishedOnAudioThread() {
 }
 
 // A file played through SDL_mixer's music stream: MIDI through FluidSynth, or wave.
-class MusicDevice final : public MciPlayer::Device {
+class MusicDevice final : public MciDevice {
 public:
     MusicDevice(std::string bytes, Mix_Music* music) : bytes_(std::move(bytes)), music_(music) {}
     ~MusicDevice() override {
@@ -100,7 +100,7 @@ private:
     bool endTold_ = false;
 };
 
-std::unique_ptr<MciPlayer::Device> OpenMusic(std::string bytes) {
+std::unique_ptr<MciDevice> OpenMusic(std::string bytes) {
     if (AudioOutputDevices() == 0) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
@@ -109,7 +109,7 @@ std::unique_ptr<MciPlayer::Device> OpenMusic(std::string bytes) {
 }
 
 // An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
-class CdDevice final : public MciPlayer::Device {
+class CdDevice final : public MciDevice {
 public:
     CdDevice(CdIo_t* cd, track_t first, track_t count)
         : cd_(cd), first_(first), count_(count), track_(first) {
@@ -200,7 +200,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file) {
+std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
     std::string bytes, midi;
     if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
         !ExtractMidi(bytes, &midi))
@@ -208,7 +208,7 @@ std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file) {
     return OpenMusic(std::move(midi));
 }
 
-std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file) {
+std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
     std::string bytes;
     if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
         return nullptr;
@@ -216,7 +216,7 @@ std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file) {
     return OpenMusic(std::move(bytes));
 }
 
-std::unique_ptr<MciPlayer::Device> OpenCdAudio() {
+std::unique_ptr<MciDevice> OpenCdAudio() {
     if (AudioOutputDevices() == 0) return nullptr;
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");

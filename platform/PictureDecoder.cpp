@@ -260,4 +260,19 @@ std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) 
     return DecodePictureBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
+namespace {
+Picture Sized(std::shared_ptr<const QImage> image) {
+    if (!image) return {};
+    const int width = image->width(), height = image->height();
+    return Picture{std::move(image), width, height};
+}
+} // namespace
+
+Picture PictureFromFile(const std::string& path) {
+    return Sized(DecodePictureFile(path));
+}
+Picture BuiltInPicture(const std::string& resource) {
+    return Sized(DecodeBuiltInPicture(resource));
+}
+
 } // namespace platform

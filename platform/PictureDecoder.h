@@ -2,6 +2,8 @@
 // its file header, ICO and WMF. The format is decided from the content, never from the file name.
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,5 +25,9 @@ PictureFormat DetectPictureFormat(std::string_view bytes);
 std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes);
 std::shared_ptr<const QImage> DecodePictureFile(const std::string& path);
 std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource);
+
+// The same as pictures for a holder: empty when the file or resource cannot be decoded.
+Picture PictureFromFile(const std::string& path);
+Picture BuiltInPicture(const std::string& resource);
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // POSIX; tests install a recording fake. Code above platform/ reaches them through platform/Win.h.
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +83,9 @@ public:
     // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
     virtual bool CanWriteFile(const std::string& path, std::string* error) = 0;
 
+    // A BMP, DIB, ICO or WMF file decoded for a picture holder; an empty picture when it cannot be.
+    virtual Picture LoadPicture(const std::string& path) = 0;
+
     // Windows of the system, created when first loaded.
     virtual std::unique_ptr<SaverWindow> CreateSaverWindow() = 0;
 
@@ -95,6 +100,7 @@ public:
 
 // The platform that the Windows-named functions of platform/Win.h reach.
 Platform& Current();
-void Install(Platform* platform);
+// Returns the platform installed before, so that it can be put back.
+Platform* Install(Platform* platform);
 
 } // namespace platform

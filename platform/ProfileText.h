@@ -10,7 +10,8 @@ namespace platform {
 
 // The value of `key` in `section`, or nullopt when either is missing. Section and key names match without
 // regard to ASCII letter case, the first match wins, blanks around names and values are trimmed and one
-// pair of matching quotes around a value is removed. Bytes are passed through unchanged; a NUL ends a value.
+// pair of matching quotes around a value is removed. A section's name runs to the last ']' of its header
+// line. Bytes are passed through unchanged; a NUL ends a value.
 std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
                                          std::string_view key);
 

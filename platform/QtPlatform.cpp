@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
 #include "platform/MciPlayer.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
 #include "platform/QtPaint.h"
 #include "platform/QtSaverWindow.h"
@@ -248,6 +249,10 @@ bool QtPlatform::CanWriteFile(const std::string& path, std::string* error) {
     std::string why = WritableFile(path);
     if (error) *error = why;
     return why.empty();
+}
+
+Picture QtPlatform::LoadPicture(const std::string& path) {
+    return PictureFromFile(path);
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {

@@ -62,6 +62,7 @@ public:
                       std::string* error) override;
     bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
     bool CanWriteFile(const std::string& path, std::string* error) override;
+    Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;

@@ -1,5 +1,6 @@
 #include "platform/QtSaverWindow.h"
 
+#include "platform/PictureDecoder.h"
 #include "platform/QtPaint.h"
 
 #include <QCloseEvent>
@@ -27,8 +28,8 @@ QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer) : music_(st
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     SetBackColor(0);
-    main_.LoadBuiltIn("pictures/face.bmp");
-    second_.LoadBuiltIn("pictures/face-hurt.bmp");
+    main_.SetPicture(BuiltInPicture("pictures/face.bmp"));
+    second_.SetPicture(BuiltInPicture("pictures/face-hurt.bmp"));
     main_.OnChange([this](const Rect& before) {
         update(ToQRect(before));
         update(ToQRect(main_.Bounds()));

@@ -39,6 +39,12 @@ void HandlePointerMove(Saver& saver, float x, float y) {
     s.LastY = 0;
 }
 
+void ForgetPointerMoves(SaverState& s) {
+    s.MoveCount = 0;
+    s.LastX = 0;
+    s.LastY = 0;
+}
+
 void WireSaverInput(Saver& saver, platform::SaverEvents& events) {
     auto mouse = [&saver] { EndOrAsk(saver, "Ignore Mouse"); };
     auto keyboard = [&saver] { EndOrAsk(saver, "Ignore Keyboard"); };

@@ -11,5 +11,8 @@ void EndOrAsk(Saver& saver, std::string_view ignoreKey);
 // The first move only records the position; a move away from it ends the saver or asks for the password.
 void HandlePointerMove(Saver& saver, float x, float y);
 
+// After the password prompt gives the saver its input back: the next move is a first move again.
+void ForgetPointerMoves(SaverState& state);
+
 // The input handlers of the window and of MainPicture.
 void WireSaverInput(Saver& saver, platform::SaverEvents& events);

@@ -2,7 +2,6 @@
 
 #include "common/Numbers.h"
 #include "common/Random.h"
-#include "password/PasswordPrompt.h"
 #include "saver/Animation.h"
 #include "saver/Input.h"
 #include "saver/Music.h"
@@ -137,11 +136,14 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
-Saver& LoadTheSaver() {
+Saver& LoadTheSaver(const PromptOpener& openPrompt) {
     // Lives until the process ends through ExitSaver; never destroyed.
-    static Saver* saver = [] {
+    static Saver* saver = [&openPrompt] {
         auto* s = new Saver(*platform::Current().CreateSaverWindow().release());
-        s->openPasswordPrompt = [s] { OpenPasswordPrompt(*s); };
+        if (openPrompt)
+            s->openPasswordPrompt = [s, openPrompt] {
+                openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
+            };
         LoadSaverWindow(*s);
         return s;
     }();

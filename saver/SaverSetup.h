@@ -4,6 +4,7 @@
 #include "platform/Win.h"
 #include "saver/SaverState.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ void TileBackground(Saver& saver, win::HDC dest);
 // Connects the window's events to the saver's handlers, then runs the load handler.
 void LoadSaverWindow(Saver& saver);
 
-// The process's one saver window: created from the platform and loaded on first use.
-Saver& LoadTheSaver();
+// What protected input opens: the password prompt over the saver window. `resumeSaver` is for the prompt
+// to call when it gives the saver its input back.
+using PromptOpener =
+    std::function<void(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver)>;
+
+// The process's one saver window: created from the platform and loaded on first use, when `openPrompt` is
+// taken for its protected input.
+Saver& LoadTheSaver(const PromptOpener& openPrompt = {});

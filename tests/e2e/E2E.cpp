@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -188,6 +190,18 @@ std::unique_ptr<Process> Saver::Start(const std::vector<std::string>& arguments)
     std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return std::make_unique<Process>(argv, Env());
+}
+
+std::unique_ptr<Process> Saver::StartSettings() const {
+    auto p = Start({"/c"});
+    auto window = WaitForWindow();
+    EXPECT_TRUE(window) << p->Stderr();
+    if (window) {
+        std::vector<int> g = WaitForSettledGeometry(*window);
+        Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
+    }
+    std::this_thread::sleep_for(200ms);
+    return p;
 }
 
 Result Saver::Xdotool(const std::vector<std::string>& arguments) const {

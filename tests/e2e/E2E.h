@@ -74,6 +74,9 @@ public:
     explicit Saver(const XServer& x) : x_(x) {}
     std::map<std::string, std::string> Env() const;
     std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
+    // The settings dialog ("/c") with the pointer over it: without a window manager the keyboard follows
+    // the pointer. Test failures when its window does not show.
+    std::unique_ptr<Process> StartSettings() const;
     void Ini(const std::string& text) const { dir.Write("control.ini", text); }
     std::string Log() const { return dir.Read("VSS.LOG"); }
 

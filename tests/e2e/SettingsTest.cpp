@@ -12,18 +12,7 @@ using namespace e2e;
 class SettingsWindow : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
-    // Without a window manager the keyboard follows the pointer: put it over the dialog.
-    std::unique_ptr<Process> StartAndPoint() {
-        auto p = saver.Start({"/c"});
-        auto window = saver.WaitForWindow();
-        EXPECT_TRUE(window) << p->Stderr();
-        if (window) {
-            std::vector<int> g = saver.WaitForSettledGeometry(*window);
-            saver.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
-        }
-        std::this_thread::sleep_for(200ms);
-        return p;
-    }
+    std::unique_ptr<Process> StartAndPoint() { return saver.StartSettings(); }
     XServer x;
     Saver saver{x};
 };

@@ -1,5 +1,6 @@
 #include "tests/support/FakePlatform.h"
 
+#include "platform/PictureDecoder.h"
 #include "platform/ProfileText.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ void KeyLock::SetSwitch(bool released) {
 }
 
 SaverWindow::SaverWindow(Platform& sys) : music(sys), lock(sys), sys_(sys) {
-    main.LoadBuiltIn("pictures/face.bmp");
-    second.LoadBuiltIn("pictures/face-hurt.bmp");
+    main.SetPicture(platform::BuiltInPicture("pictures/face.bmp"));
+    second.SetPicture(platform::BuiltInPicture("pictures/face-hurt.bmp"));
 }
 
 void SaverWindow::ShowMaximized() {
@@ -226,6 +227,10 @@ bool Platform::CanWriteFile(const std::string& path, std::string* error) {
     if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return true;
     if (error) *error = path + ": Permission denied";
     return false;
+}
+
+platform::Picture Platform::LoadPicture(const std::string& path) {
+    return platform::PictureFromFile(path);
 }
 
 std::unique_ptr<platform::SaverWindow> Platform::CreateSaverWindow() {

@@ -128,6 +128,7 @@ public:
                       std::string* error) override;
     bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
     bool CanWriteFile(const std::string& path, std::string* error) override;
+    platform::Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }
@@ -171,12 +172,17 @@ public:
     SaverWindow* lastSaverWindow = nullptr;
 };
 
-// Installs a fresh fake for the lifetime of a test.
+// Installs a fresh fake for the lifetime of a test, then puts back the platform that was there before.
 class Installed {
 public:
-    Installed() { platform::Install(&sys); }
-    ~Installed() { platform::Install(nullptr); }
+    Installed() : previous_(platform::Install(&sys)) {}
+    ~Installed() { platform::Install(previous_); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
     Platform sys;
+
+private:
+    platform::Platform* previous_;
 };
 
 } // namespace fake

@@ -1,5 +1,6 @@
 #include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
+#include "tests/support/FakePlatform.h"
 
 #include "tests/support/Fixtures.h"
 
@@ -87,8 +88,9 @@ TEST(DecodePicture, ATextHeavyMetafileIsRefusedWithinTheTimeLimit) {
 }
 
 TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
+    fake::Installed installed; // a holder decodes files through the platform
     platform::PictureHolder holder(100, 125);
-    ASSERT_TRUE(holder.LoadBuiltIn("pictures/face.bmp"));
+    ASSERT_TRUE(holder.SetPicture(platform::BuiltInPicture("pictures/face.bmp")));
     auto before = holder.Image();
     EXPECT_FALSE(holder.LoadPicture(Picture("bmpsuite/b/badbitcount.bmp")));
     EXPECT_FALSE(holder.LoadPicture("/no/such/file"));
@@ -101,7 +103,7 @@ TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
 TEST(PictureHolder, BuiltInPicturesAre100By125) {
     for (const char* name : {"pictures/face.bmp", "pictures/face-hurt.bmp"}) {
         platform::PictureHolder holder(1, 1);
-        ASSERT_TRUE(holder.LoadBuiltIn(name)) << name;
+        ASSERT_TRUE(holder.SetPicture(platform::BuiltInPicture(name))) << name;
         EXPECT_EQ(holder.Width(), 100);
         EXPECT_EQ(holder.Height(), 125);
     }
