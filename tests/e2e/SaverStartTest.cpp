@@ -23,7 +23,13 @@ TEST_F(SaverStart, CoversTheScreenBlackWithTheFaceAtTheLeftAndLogsStartAndExit) 
     auto p = saver.Start({"/s"});
     auto window = saver.WaitForFace();
     ASSERT_TRUE(window) << p->Stderr();
-    EXPECT_TRUE(WaitUntil([&] { return saver.Geometry(*window) == std::vector<int>{0, 0, 1024, 768}; }));
+    // Found afresh each time: making the window stay on top may give it a new one.
+    std::vector<int> g(4, 0);
+    const bool covers = WaitUntil([&] {
+        window = saver.FindWindow();
+        return window && (g = saver.Geometry(*window)) == std::vector<int>{0, 0, 1024, 768};
+    });
+    EXPECT_TRUE(covers) << g[0] << "," << g[1] << " " << g[2] << " x " << g[3];
     QImage screen;
     QRect face;
     EXPECT_TRUE(WaitUntil([&] {
