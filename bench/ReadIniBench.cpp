@@ -37,8 +37,8 @@ struct Fixture {
 
 void BM_ReadIniString(benchmark::State& state) {
     static Fixture fixture;
-    for (auto _ : state) benchmark::DoNotOptimize(ReadIniString(kSaverSection, "Method", kIniFile));
-    if (ReadIniString(kSaverSection, "Method", kIniFile) != "Bounce") state.SkipWithError("wrong value read");
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSetting(setting::kMethod));
+    if (ReadSetting(setting::kMethod) != "Bounce") state.SkipWithError("wrong value read");
 }
 BENCHMARK(BM_ReadIniString);
 
@@ -51,8 +51,8 @@ BENCHMARK(BM_ReadIniStringMissingKey);
 // The target: under 5 us once the file is indexed.
 void BM_ReadIniStringOf100000Keys(benchmark::State& state) {
     static Fixture fixture(100000);
-    for (auto _ : state) benchmark::DoNotOptimize(ReadIniString(kSaverSection, "Method", kIniFile));
-    if (ReadIniString(kSaverSection, "Method", kIniFile) != "Bounce") state.SkipWithError("wrong value read");
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSetting(setting::kMethod));
+    if (ReadSetting(setting::kMethod) != "Bounce") state.SkipWithError("wrong value read");
 }
 BENCHMARK(BM_ReadIniStringOf100000Keys);
 

@@ -9,15 +9,6 @@
 
 #include <QCloseEvent>
 
-namespace {
-
-std::string StoredLogFile() {
-    std::string file = ReadSetting("Log File");
-    return file.empty() ? WindowsDirWithSlash() + "VSS.LOG" : file;
-}
-
-} // namespace
-
 LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -41,9 +32,7 @@ LogOptionsDialog::~LogOptionsDialog() {
 
 void LogOptionsDialog::Load() {
     ui_->browseButton->resize(ui_->browseButton->width(), ui_->pathBox->height());
-    const std::string stored = ReadSetting("Log file");
-    ui_->pathBox->setText(
-        QString::fromStdString(stored.empty() ? WindowsDirWithSlash() + "VSS.LOG" : stored));
+    ui_->pathBox->setText(QString::fromStdString(LogFilePath()));
     CenterForm(window_);
 }
 
@@ -56,7 +45,7 @@ void LogOptionsDialog::Okay() {
                     .arg(QString::fromStdString(why)));
         return;
     }
-    if (!WriteIniString(kSaverSection, "Log File", path, kIniFile)) {
+    if (!WriteSetting(setting::kLogFile, path)) {
         Problem(QStringLiteral("The log file's name could not be saved to %1.")
                     .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))));
         return;
@@ -88,7 +77,7 @@ void LogOptionsDialog::ClearLog() {
                          QStringLiteral("Are you sure"), platform::MsgIcon::Question,
                          platform::MsgButtons::YesNo) != platform::kIdYes)
         return;
-    const std::string file = StoredLogFile();
+    const std::string file = LogFilePath();
     std::string why;
     if (!platform::Current().ReplaceFile(file, "\r\n", &why))
         Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")

@@ -48,6 +48,15 @@ std::string Text(const QString& s) {
     return s.toStdString();
 }
 
+bool InRange(double value, SettingRange range) {
+    return value >= range.lowest && value <= range.highest;
+}
+
+// A fixed caption of the settings table.
+QString Shown(std::string_view caption) {
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
 // The client area as the 3-D routines see it: its text boxes and labels, and the separator lines.
 class ClientSurface final : public ThreeDSurface {
 public:
@@ -232,14 +241,14 @@ void SettingsDialog::Connect() {
     connect(f1, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
 
     connect(ui_->choosePictureButton, &QPushButton::clicked, this, [this] {
-        ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, "No picture selected");
+        ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, Shown(caption::kPictureNothing));
     });
     connect(ui_->chooseSecondPictureButton, &QPushButton::clicked, this, [this] {
         ChooseFile(ui_->secondPictureLabel, "Select Second Picture", kBitmapFilter,
-                   "No second picture selected");
+                   Shown(caption::kPicture2Nothing));
     });
     connect(ui_->chooseSoundButton, &QPushButton::clicked, this, [this] {
-        ChooseFile(ui_->soundLabel, "Select WAV file", "WAV (*.WAV)|*.WAV", "No sound file selected");
+        ChooseFile(ui_->soundLabel, "Select WAV file", "WAV (*.WAV)|*.WAV", Shown(caption::kSoundNothing));
     });
     connect(ui_->chooseBackgroundPictureButton, &QPushButton::clicked, this, [this] {
         OptionsChanged = true;
@@ -247,8 +256,7 @@ void SettingsDialog::Connect() {
         chooser_.Filter = QString::fromUtf8(kBitmapFilter);
         chooser_.SetAction(1);
         SetSwatch(0, 0xFFFFFF,
-                  chooser_.FileName.isEmpty() ? QStringLiteral("No background picture selected")
-                                              : chooser_.FileName);
+                  chooser_.FileName.isEmpty() ? Shown(caption::kNoBackgroundPicture) : chooser_.FileName);
     });
     connect(ui_->chooseBackgroundColourButton, &QPushButton::clicked, this, [this] {
         OptionsChanged = true;
@@ -261,9 +269,10 @@ void SettingsDialog::Connect() {
     });
     connect(ui_->musicFileButton, &QPushButton::clicked, this, [this] {
         if (ui_->midiOption->Value())
-            ChooseFile(ui_->musicFileLabel, "Choose MIDI file", "MIDI Files|*.MID;*.RMI", "No file selected");
+            ChooseFile(ui_->musicFileLabel, "Choose MIDI file", "MIDI Files|*.MID;*.RMI",
+                       Shown(caption::kNoFile));
         else if (ui_->wavOption->Value())
-            ChooseFile(ui_->musicFileLabel, "Choose WAV file", "WAV Files|*.WAV", "No file selected");
+            ChooseFile(ui_->musicFileLabel, "Choose WAV file", "WAV Files|*.WAV", Shown(caption::kNoFile));
     });
 
     connect(ui_->defaultsBox, &platform::SSCheck::Click, this, &SettingsDialog::DefaultsClick);
@@ -286,8 +295,10 @@ void SettingsDialog::Connect() {
     connect(ui_->ignoreKeyboardBox, &platform::SSCheck::Click, this,
             [this] { IgnoreClick(ui_->ignoreKeyboardBox); });
 
-    connect(ui_->speedBox, &QLineEdit::textChanged, this, [this] { NumberChanged(ui_->speedBox, 50); });
-    connect(ui_->secondsBox, &QLineEdit::textChanged, this, [this] { NumberChanged(ui_->secondsBox, 60); });
+    connect(ui_->speedBox, &QLineEdit::textChanged, this,
+            [this] { NumberChanged(ui_->speedBox, setting::kSpeedRange); });
+    connect(ui_->secondsBox, &QLineEdit::textChanged, this,
+            [this] { NumberChanged(ui_->secondsBox, setting::kTime4Pic2Range); });
     connect(ui_->speedSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->speedBox, 1); });
     connect(ui_->speedSpinner, &platform::SpinButton::SpinDown, this, [this] { Spin(ui_->speedBox, -1); });
     connect(ui_->secondsSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->secondsBox, 1); });
@@ -297,47 +308,50 @@ void SettingsDialog::Connect() {
 
 void SettingsDialog::Open() {
     InitialiseHelp(&window_);
-    auto read = [](const char* key) { return ReadSetting(key); };
+    auto read = [](const SettingKey& key) { return ReadSetting(key); };
 
-    ui_->speedBox->setText(Number(Val(read("Speed"))));
-    if (std::string picture = read("Picture"); picture.empty()) {
-        ui_->pictureLabel->setText(QStringLiteral("Default picture"));
+    ui_->speedBox->setText(Number(Val(read(setting::kSpeed))));
+    if (std::string picture = read(setting::kPicture); picture.empty()) {
+        ui_->pictureLabel->setText(Shown(caption::kDefaultPictureShown));
         ui_->defaultsBox->SetValue(true);
     } else {
         ui_->pictureLabel->setText(QString::fromStdString(picture));
     }
-    if (read("PWProtected") == "1") ui_->passwordProtectedBox->SetValue(true);
-    if (std::string p = read("Picture2"); !p.empty())
+    if (read(setting::kPWProtected) == value::kOn) ui_->passwordProtectedBox->SetValue(true);
+    if (std::string p = read(setting::kPicture2); !p.empty())
         ui_->secondPictureLabel->setText(QString::fromStdString(p));
-    if (std::string p = read("Sound"); !p.empty()) ui_->soundLabel->setText(QString::fromStdString(p));
-    if (read("Mute") == "True") ui_->muteBox->SetValue(true);
+    if (std::string p = read(setting::kSound); !p.empty())
+        ui_->soundLabel->setText(QString::fromStdString(p));
+    if (read(setting::kMute) == value::kTrue) ui_->muteBox->SetValue(true);
 
-    const std::string method = read("Method");
-    if (method == "Horizontal") ui_->horizontalOption->SetValue(true);
-    if (method == "Vertical") ui_->verticalOption->SetValue(true);
-    if (method == "Random") ui_->randomOption->SetValue(true);
-    if (method == "Bounce") ui_->bounceOption->SetValue(true);
-    const std::string music = read("Background Music");
-    if (music == "MIDI") ui_->midiOption->SetValue(true);
-    if (music == "CD Audio") ui_->cdOption->SetValue(true);
-    if (music == "None") ui_->noneOption->SetValue(true);
-    if (music == "Other") ui_->wavOption->SetValue(true);
-    const std::string musicFile = read("Background Music File");
-    ui_->musicFileLabel->setText(musicFile.empty() ? QStringLiteral("No file selected")
+    const std::string method = read(setting::kMethod);
+    if (method == value::kHorizontal) ui_->horizontalOption->SetValue(true);
+    if (method == value::kVertical) ui_->verticalOption->SetValue(true);
+    if (method == value::kRandom) ui_->randomOption->SetValue(true);
+    if (method == value::kBounce) ui_->bounceOption->SetValue(true);
+    const std::string music = read(setting::kBackgroundMusic);
+    if (music == value::kMidi) ui_->midiOption->SetValue(true);
+    if (music == value::kCdAudio) ui_->cdOption->SetValue(true);
+    if (music == value::kNoMusic) ui_->noneOption->SetValue(true);
+    if (music == value::kOtherMusic) ui_->wavOption->SetValue(true);
+    const std::string musicFile = read(setting::kBackgroundMusicFile);
+    ui_->musicFileLabel->setText(musicFile.empty() ? Shown(caption::kNoFile)
                                                    : QString::fromStdString(musicFile));
 
-    const std::string seconds = read("Time4Pic2");
+    const std::string seconds = read(setting::kTime4Pic2);
     ui_->secondsBox->setText(QString::fromStdString(seconds));
-    if (Val(seconds) < 1) ui_->secondsBox->setText(QStringLiteral("1"));
+    if (Val(seconds) < setting::kTime4Pic2Range.lowest)
+        ui_->secondsBox->setText(QString::number(setting::kTime4Pic2Range.lowest));
 
-    const std::string colour = read("Colour");
+    const std::string colour = read(setting::kColour);
     if (Val(colour) != 0)
         SetSwatch(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFF, swatchFore_, QString());
-    if (colour == "Pattern") SetSwatch(0, 0xFFFFFF, QString::fromStdString(read("Pattern File")));
+    if (colour == value::kPattern)
+        SetSwatch(0, 0xFFFFFF, QString::fromStdString(read(setting::kPatternFile)));
 
-    if (read("Ignore Mouse") == "True") ui_->ignoreMouseBox->SetValue(true);
-    if (read("Ignore Keyboard") == "True") ui_->ignoreKeyboardBox->SetValue(true);
-    if (read("Keep Log") == "True") ui_->keepLogBox->SetValue(true);
+    if (read(setting::kIgnoreMouse) == value::kTrue) ui_->ignoreMouseBox->SetValue(true);
+    if (read(setting::kIgnoreKeyboard) == value::kTrue) ui_->ignoreKeyboardBox->SetValue(true);
+    if (read(setting::kKeepLog) == value::kTrue) ui_->keepLogBox->SetValue(true);
 
     OptionsChanged = false;
     if (ui_->noneOption->Value()) ui_->musicFileButton->setEnabled(false);
@@ -353,55 +367,55 @@ double SettingsDialog::SecondsValue() const {
 bool SettingsDialog::SaveOptions() {
     IniWriteBatch batch; // one replacement of control.ini, also when a range check stops the save
     bool written = true;
-    auto write = [&](const char* key, const std::string& value) {
-        written = WriteIniString(kSaverSection, key, value, kIniFile) != 0 && written;
+    auto write = [&](const SettingKey& key, std::string_view value) {
+        written = WriteSetting(key, value) != 0 && written;
     };
     auto caption = [](QLabel* label) { return Text(label->text()); };
-    auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
+    auto flag = [](bool b) { return b ? value::kTrue : value::kFalse; };
 
     const double speed = SpeedValue();
-    if (speed < 1 || speed > 50) {
+    if (!InRange(speed, setting::kSpeedRange)) {
         RangeMessage();
         return false;
     }
     const std::string picture = caption(ui_->pictureLabel);
     const std::string picture2 = caption(ui_->secondPictureLabel);
     const std::string sound = caption(ui_->soundLabel);
-    if (!picture.empty() && picture != "There isn't a bitmap selected") write("Picture", picture);
-    write("Speed", std::to_string(CLng(speed)));
-    if (ui_->defaultsBox->Value()) write("Picture", "");
-    write("PWProtected", ui_->passwordProtectedBox->Value() ? "1" : "0");
-    if (!picture2.empty() && picture2 != "There isn't a second picture selected") write("Picture2", picture2);
-    if (picture2 == "Default second bitmap") write("Picture2", "");
-    if (!sound.empty() && sound != "There isn't a sound file selected") write("Sound", sound);
-    if (sound == "Default sound file") write("Sound", "");
-    if (picture == "No picture selected") write("Picture", "");
-    if (picture2 == "No second picture selected") write("Picture2", "");
-    if (sound == "No sound file selected") write("Sound", "");
-    write("Mute", flag(ui_->muteBox->Value()));
-    write("Method", ui_->verticalOption->Value() ? "Vertical"
-                    : ui_->randomOption->Value() ? "Random"
-                    : ui_->bounceOption->Value() ? "Bounce"
-                                                 : "Horizontal");
+    if (!picture.empty() && picture != caption::kPictureNoneYet) write(setting::kPicture, picture);
+    write(setting::kSpeed, std::to_string(CLng(speed)));
+    if (ui_->defaultsBox->Value()) write(setting::kPicture, {});
+    write(setting::kPWProtected, ui_->passwordProtectedBox->Value() ? value::kOn : value::kOff);
+    if (!picture2.empty() && picture2 != caption::kPicture2NoneYet) write(setting::kPicture2, picture2);
+    if (picture2 == caption::kPicture2Default) write(setting::kPicture2, {});
+    if (!sound.empty() && sound != caption::kSoundNoneYet) write(setting::kSound, sound);
+    if (sound == caption::kSoundDefault) write(setting::kSound, {});
+    if (picture == caption::kPictureNothing) write(setting::kPicture, {});
+    if (picture2 == caption::kPicture2Nothing) write(setting::kPicture2, {});
+    if (sound == caption::kSoundNothing) write(setting::kSound, {});
+    write(setting::kMute, flag(ui_->muteBox->Value()));
+    write(setting::kMethod, ui_->verticalOption->Value() ? value::kVertical
+                            : ui_->randomOption->Value() ? value::kRandom
+                            : ui_->bounceOption->Value() ? value::kBounce
+                                                         : value::kHorizontal);
     const double seconds = SecondsValue();
-    if (seconds < 1 || seconds > 60) {
+    if (!InRange(seconds, setting::kTime4Pic2Range)) {
         RangeMessage();
         return false;
     }
-    write("Time4Pic2", std::to_string(CLng(seconds)));
-    write("Colour", std::to_string(swatchBack_));
-    write("Ignore Mouse", flag(ui_->ignoreMouseBox->Value()));
-    write("Ignore Keyboard", flag(ui_->ignoreKeyboardBox->Value()));
-    write("Background Music File", caption(ui_->musicFileLabel));
-    write("Background Music", ui_->midiOption->Value()  ? "MIDI"
-                              : ui_->cdOption->Value()  ? "CD Audio"
-                              : ui_->wavOption->Value() ? "Other"
-                                                        : "None");
-    write("Keep Log", flag(ui_->keepLogBox->Value()));
+    write(setting::kTime4Pic2, std::to_string(CLng(seconds)));
+    write(setting::kColour, std::to_string(swatchBack_));
+    write(setting::kIgnoreMouse, flag(ui_->ignoreMouseBox->Value()));
+    write(setting::kIgnoreKeyboard, flag(ui_->ignoreKeyboardBox->Value()));
+    write(setting::kBackgroundMusicFile, caption(ui_->musicFileLabel));
+    write(setting::kBackgroundMusic, ui_->midiOption->Value()  ? value::kMidi
+                                     : ui_->cdOption->Value()  ? value::kCdAudio
+                                     : ui_->wavOption->Value() ? value::kOtherMusic
+                                                               : value::kNoMusic);
+    write(setting::kKeepLog, flag(ui_->keepLogBox->Value()));
     const std::string swatch = Text(ui_->colourSwatch->text());
-    if (!swatch.empty() && swatch != "No background picture selected") {
-        write("Pattern File", swatch);
-        write("Colour", "Pattern");
+    if (!swatch.empty() && swatch != caption::kNoBackgroundPicture) {
+        write(setting::kPatternFile, swatch);
+        write(setting::kColour, value::kPattern);
     }
     written = batch.Commit() != 0 && written;
     if (!written) {
@@ -426,7 +440,7 @@ void SettingsDialog::LeaveThroughOk() {
 bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
     if (closeHelp) CloseHelp();
     const double speed = SpeedValue();
-    if (speed < 1 || (speed > 50 && OptionsChanged)) {
+    if (speed < setting::kSpeedRange.lowest || (speed > setting::kSpeedRange.highest && OptionsChanged)) {
         RangeMessage();
         return false;
     }
@@ -484,14 +498,11 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
 
 void SettingsDialog::DefaultsClick() {
     const bool defaults = ui_->defaultsBox->Value();
-    ui_->pictureLabel->setText(defaults ? QStringLiteral("Default bitmap")
-                                        : QStringLiteral("No picture selected"));
+    ui_->pictureLabel->setText(Shown(defaults ? caption::kPictureDefault : caption::kPictureNothing));
     for (QPushButton* b : {ui_->choosePictureButton, ui_->chooseSecondPictureButton, ui_->chooseSoundButton})
         b->setEnabled(!defaults);
-    ui_->secondPictureLabel->setText(defaults ? QStringLiteral("Default second bitmap")
-                                              : QStringLiteral("No second picture selected"));
-    ui_->soundLabel->setText(defaults ? QStringLiteral("Default sound file")
-                                      : QStringLiteral("No sound file selected"));
+    ui_->secondPictureLabel->setText(Shown(defaults ? caption::kPicture2Default : caption::kPicture2Nothing));
+    ui_->soundLabel->setText(Shown(defaults ? caption::kSoundDefault : caption::kSoundNothing));
     OptionsChanged = true;
 }
 
@@ -505,10 +516,10 @@ void SettingsDialog::IgnoreClick(platform::SSCheck* clicked) {
     OptionsChanged = true;
 }
 
-void SettingsDialog::NumberChanged(QLineEdit* box, int upper) {
+void SettingsDialog::NumberChanged(QLineEdit* box, SettingRange range) {
     const double n = Val(Text(box->text()));
-    if (n < 1) box->setText(QStringLiteral("1"));
-    if (n > upper) box->setText(QString::number(upper));
+    if (n < range.lowest) box->setText(QString::number(range.lowest));
+    if (n > range.highest) box->setText(QString::number(range.highest));
     OptionsChanged = true;
 }
 

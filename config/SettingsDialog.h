@@ -3,6 +3,7 @@
 
 #include "platform/Controls.h"
 #include "platform/QtWindow.h"
+#include "store/SettingKeys.h"
 #include "support/AboutBox.h"
 
 #include <QMainWindow>
@@ -60,7 +61,7 @@ private:
     void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);
     void DefaultsClick();
     void IgnoreClick(platform::SSCheck* clicked);
-    void NumberChanged(QLineEdit* box, int upper);
+    void NumberChanged(QLineEdit* box, SettingRange range);
     void Spin(QLineEdit* box, int step);
     void UpdateMusicButton();
     void Paint3D();

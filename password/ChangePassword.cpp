@@ -60,7 +60,7 @@ void ChangePasswordDialog::Okay() {
         break;
     case PasswordChange::StoredProtectionOff:
         StorePassword(EncodePassword(newEntry));
-        WriteIniString(kSaverSection, "PWProtected", "0", kIniFile);
+        WriteSetting(setting::kPWProtected, value::kOff);
         break;
     }
     Close();

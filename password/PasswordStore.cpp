@@ -62,11 +62,11 @@ bool MatchesStoredPassword(std::string_view plainEntry) {
 }
 
 std::string ReadStoredPassword() {
-    if (ReadIniInt(kSaverSection, "PWProtected", 0, kIniFile) == 1)
-        return ReadIniString("ScreenSaver", "Password", kIniFile);
+    if (ReadIniInt(setting::kPWProtected.section, setting::kPWProtected.name, 0, kIniFile) == 1)
+        return ReadSetting(setting::kPassword);
     return {};
 }
 
 void StorePassword(std::string_view encoded) {
-    WriteIniString("ScreenSaver", "Password", encoded, kIniFile);
+    WriteSetting(setting::kPassword, encoded);
 }

@@ -1,12 +1,12 @@
 #include "platform/QtPlatform.h"
 
 #include "platform/Audio.h"
+#include "platform/BlitTarget.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
 #include "platform/MciPlayer.h"
 #include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
-#include "platform/QtPaint.h"
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
 #include "platform/SystemInfo.h"
@@ -198,15 +198,10 @@ void QtPlatform::ProcessMessages() {
 
 bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
                         int ySrc, std::uint32_t) {
-    auto* painter = dynamic_cast<PainterDC*>(dest);
+    auto* target = dynamic_cast<BlitTarget*>(dest);
     PictureHolder* holder = HolderOf(src);
-    if (!painter || !holder) return false;
-    QRect target(x, y, cx, cy);
-    if (!target.intersects(painter->dirty)) return true; // clipped away
-    const auto& image = holder->Image();
-    if (!image || image->hasAlphaChannel())
-        painter->painter.fillRect(target, ColorFromRgb(holder->BackColor()));
-    if (image) painter->painter.drawImage(target, *image, QRect(xSrc, ySrc, cx, cy));
+    if (!target || !holder) return false;
+    target->Blit(x, y, cx, cy, *holder, xSrc, ySrc);
     return true;
 }
 

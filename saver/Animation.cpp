@@ -25,12 +25,12 @@ void AnimationTick(Saver& saver) {
         explicit Busy(bool& f) : flag(f) { flag = true; }
         ~Busy() { flag = false; }
     } busy(saver.inTick);
-    const std::string method = ReadSetting("Method");
-    if (method == "Random")
+    const std::string method = ReadSetting(setting::kMethod);
+    if (method == value::kRandom)
         RandomStep(saver);
-    else if (method == "Vertical")
+    else if (method == value::kVertical)
         VerticalStep(saver);
-    else if (method == "Bounce")
+    else if (method == value::kBounce)
         BounceStep(saver);
     else
         HorizontalStep(saver);
@@ -139,12 +139,12 @@ void EdgeEvent(Saver& saver, EdgeForm form) {
     // At the right and bottom edges the horizontal and vertical forms play no sound.
     const bool soundAllowed = form == EdgeForm::Bounce || !s.TravelForward;
     if (s.SoundOn && soundAllowed) {
-        std::string sound = ReadSetting("Sound");
-        if (sound.empty()) sound = "ow!.wav";
+        std::string sound = ReadSetting(setting::kSound);
+        if (sound.empty()) sound = setting::kDefaultSound;
         win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
     }
     if (!s.SoundOn) {
-        const double seconds = Val(ReadSetting("Time4Pic2"));
+        const double seconds = Val(ReadSetting(setting::kTime4Pic2));
         WaitSeconds(form == EdgeForm::Vertical ? static_cast<float>(CInt(seconds))
                                                : static_cast<float>(seconds));
     }

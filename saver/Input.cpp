@@ -12,16 +12,16 @@ void OpenPrompt(Saver& saver) {
 
 } // namespace
 
-void EndOrAsk(Saver& saver, std::string_view ignoreKey) {
-    if (ReadSetting(ignoreKey) == "True") return;
-    std::string protection = ReadSetting("PWProtected");
-    if (protection == "0" || protection.empty()) ExitSaver(saver.window);
+void EndOrAsk(Saver& saver, const SettingKey& ignoreKey) {
+    if (ReadSetting(ignoreKey) == value::kTrue) return;
+    std::string protection = ReadSetting(setting::kPWProtected);
+    if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
     OpenPrompt(saver);
 }
 
 void HandlePointerMove(Saver& saver, float x, float y) {
     SaverState& s = saver.state;
-    if (ReadSetting("Ignore Mouse") == "True") return;
+    if (ReadSetting(setting::kIgnoreMouse) == value::kTrue) return;
     s.MoveCount = static_cast<std::int16_t>(s.MoveCount + 1);
     if (s.MoveCount > 100) s.MoveCount = 5;
     if (s.LastX == 0 && s.LastY == 0) {
@@ -30,9 +30,9 @@ void HandlePointerMove(Saver& saver, float x, float y) {
         return;
     }
     if (s.LastX != x || s.LastY != y) {
-        std::string protection = ReadSetting("PWProtected");
-        if (protection == "0" || protection.empty()) ExitSaver(saver.window);
-        if (protection == "1" && s.MoveCount > 2) OpenPrompt(saver);
+        std::string protection = ReadSetting(setting::kPWProtected);
+        if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
+        if (protection == value::kOn && s.MoveCount > 2) OpenPrompt(saver);
         return;
     }
     s.LastX = 0;
@@ -46,8 +46,8 @@ void ForgetPointerMoves(SaverState& s) {
 }
 
 void WireSaverInput(Saver& saver, platform::SaverEvents& events) {
-    auto mouse = [&saver] { EndOrAsk(saver, "Ignore Mouse"); };
-    auto keyboard = [&saver] { EndOrAsk(saver, "Ignore Keyboard"); };
+    auto mouse = [&saver] { EndOrAsk(saver, setting::kIgnoreMouse); };
+    auto keyboard = [&saver] { EndOrAsk(saver, setting::kIgnoreKeyboard); };
     events.click = mouse;
     events.mouseDown = mouse;
     events.keyDown = keyboard;

@@ -37,17 +37,17 @@ void ReadScreenSize(std::string_view res, SaverState& state) {
 namespace {
 
 bool NamesAFile(const std::string& value) {
-    return !value.empty() && value != "0";
+    return !value.empty() && value != value::kNoPictureFile;
 }
 
 void PrepareBackground(Saver& saver) {
     SaverState& s = saver.state;
-    std::string colour = ReadSetting("Colour");
-    if (colour == "No background colour selected") {
+    std::string colour = ReadSetting(setting::kColour);
+    if (colour == value::kNoBackgroundColour) {
         saver.window.SetBackColor(0);
-    } else if (colour == "Pattern") {
-        std::string file = ReadSetting("Pattern File");
-        if (file == "No background picture selected") file.clear();
+    } else if (colour == value::kPattern) {
+        std::string file = ReadSetting(setting::kPatternFile);
+        if (file == caption::kNoBackgroundPicture) file.clear();
         platform::PictureHolder& pattern = saver.window.PatternPicture();
         if (file.empty()) pattern.SetBackColor(0);
         if (!file.empty()) pattern.LoadPicture(file);
@@ -57,7 +57,7 @@ void PrepareBackground(Saver& saver) {
     } else {
         s.PatternOn = false;
     }
-    if (colour != "Pattern" && colour != "No background colour selected")
+    if (colour != value::kPattern && colour != value::kNoBackgroundColour)
         saver.window.SetBackColor(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFFu);
 }
 
@@ -76,10 +76,10 @@ void SaverLoad(Saver& saver) {
     if (w.MusicPlayer().Mode() != 0) w.MusicPlayer().SetCommand("Close");
     ReadScreenSize(res, s);
 
-    s.Speed = CInt(Val(ReadSetting("Speed")));
-    if (s.Speed == 0) s.Speed = 5;
+    s.Speed = CInt(Val(ReadSetting(setting::kSpeed)));
+    if (s.Speed == 0) s.Speed = setting::kSaverSpeed;
 
-    if (std::string picture = ReadSetting("Picture"); NamesAFile(picture))
+    if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);
 
     Randomize(win::Timer());
@@ -90,18 +90,18 @@ void SaverLoad(Saver& saver) {
     win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
     win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
 
-    if (std::string picture2 = ReadSetting("Picture2"); NamesAFile(picture2))
+    if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
         w.SecondPicture().LoadPicture(picture2);
 
     s.SoundOn = win::waveOutGetNumDevs() > 0;
-    std::string mute = ReadSetting("Mute");
-    if (mute == "True") s.SoundOn = false;
-    if (mute == "False") s.SoundOn = true;
+    std::string mute = ReadSetting(setting::kMute);
+    if (mute == value::kTrue) s.SoundOn = false;
+    if (mute == value::kFalse) s.SoundOn = true;
 
     PrepareBackground(saver);
     StartMusicAtLoad(saver);
 
-    if (ReadSetting("Method") == "Bounce") {
+    if (ReadSetting(setting::kMethod) == value::kBounce) {
         Randomize(win::Timer());
         s.BounceDirection = static_cast<std::int16_t>(static_cast<int>(Rnd() * 4) + 1);
     }

@@ -23,7 +23,7 @@ std::string ArgumentString(int argc, char** argv) {
 }
 
 StartMode EntryRoutine(std::string_view arguments, const std::function<void(StartMode)>& startWindows) {
-    const bool logging = ReadSetting("Keep Log") == "True";
+    const bool logging = ReadSetting(setting::kKeepLog) == value::kTrue;
     const StartMode mode = DispatchArgument(arguments);
     if (mode == StartMode::Nothing) return mode;
     if (startWindows) startWindows(mode);

@@ -1,11 +1,10 @@
 // Access to control.ini, where every setting of the saver lives.
 #pragma once
 
+#include "store/SettingKeys.h"
+
 #include <string>
 #include <string_view>
-
-inline constexpr std::string_view kSaverSection = "Screen Saver.Vemo's";
-inline constexpr std::string_view kIniFile = "control.ini";
 
 // The value, or the empty text when the section or key is missing; at most 254 characters.
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view file);
@@ -30,7 +29,10 @@ private:
     bool open_ = true;
 };
 
-// A key of the saver's own section.
-inline std::string ReadSetting(std::string_view key) {
-    return ReadIniString(kSaverSection, key, kIniFile);
+// A setting of control.ini, read and written by its key.
+inline std::string ReadSetting(const SettingKey& key) {
+    return ReadIniString(key.section, key.name, kIniFile);
+}
+inline int WriteSetting(const SettingKey& key, std::string_view value) {
+    return WriteIniString(key.section, key.name, value, kIniFile);
 }
