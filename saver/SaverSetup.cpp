@@ -16,22 +16,16 @@ std::string ScreenResolutionText() {
 }
 
 void ReadScreenSize(std::string_view res, SaverState& state) {
-    std::size_t widthDigits = 0, heightDigits = 0;
-    switch (res.size()) {
-    case 7:
-        widthDigits = 3, heightDigits = 3;
-        break;
-    case 8:
-        widthDigits = 4, heightDigits = 3;
-        break;
-    case 9:
-        widthDigits = 4, heightDigits = 4;
-        break;
-    default:
-        return;
-    }
-    state.ScreenWidth = CInt(Val(res.substr(0, widthDigits)));
-    state.ScreenHeight = CInt(Val(res.substr(res.size() - heightDigits)));
+    // The number of digits does not matter: a portrait 768x1024 or a 3840x2160 screen is read whole.
+    const std::size_t x = res.find('x');
+    if (x == std::string_view::npos) return;
+    const std::string_view width = res.substr(0, x), height = res.substr(x + 1);
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(width) || !digits(height)) return;
+    state.ScreenWidth = CInt(Val(width));
+    state.ScreenHeight = CInt(Val(height));
 }
 
 namespace {

@@ -10,7 +10,7 @@
 
 // "1024x768": the screen's width and height in pixels.
 std::string ScreenResolutionText();
-// ScreenWidth and ScreenHeight from that text, by its length; other lengths leave both unchanged.
+// ScreenWidth and ScreenHeight from that text; a text that is not two numbers leaves both unchanged.
 void ReadScreenSize(std::string_view res, SaverState& state);
 
 // The load handler: reads the settings, covers the screen, hides the cursor, places the picture, decides

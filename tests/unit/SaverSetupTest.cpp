@@ -18,14 +18,16 @@ struct Loaded {
     Saver saver;
 };
 
-TEST(ReadScreenSize, ByTheLengthOfTheText) {
+TEST(ReadScreenSize, TheRealWidthAndHeightWhateverTheirDigits) {
     struct Case {
         const char* res;
         int width, height;
     };
     for (Case c : {Case{"640x480", 640, 480}, Case{"800x600", 800, 600}, Case{"1024x768", 1024, 768},
-                   Case{"1280x1024", 1280, 1024}, Case{"1920x1080", 1920, 1080}, Case{"320x20", 0, 0},
-                   Case{"10000x10000", 0, 0}, Case{"", 0, 0}}) {
+                   Case{"1280x1024", 1280, 1024}, Case{"1920x1080", 1920, 1080}, Case{"768x1024", 768, 1024},
+                   Case{"600x800", 600, 800}, Case{"3840x2160", 3840, 2160}, Case{"320x20", 320, 20},
+                   Case{"10000x10000", 10000, 10000}, Case{"", 0, 0}, Case{"x", 0, 0}, Case{"1024x", 0, 0},
+                   Case{"1024768", 0, 0}, Case{"-1x768", 0, 0}}) {
         SaverState state;
         ReadScreenSize(c.res, state);
         EXPECT_EQ(state.ScreenWidth, c.width) << c.res;
