@@ -92,7 +92,7 @@ TEST_F(Input, AWheelTurnEndsTheSaverOrAsksLikeAButton) {
     for (const char* button : {"4", "5"}) {
         auto p = Start("");
         saver.Xdotool({"click", button});
-        EXPECT_EQ(p->Wait(10s), 0) << "button " << button;
+        EXPECT_EQ(p->Wait(kPatience), 0) << "button " << button;
     }
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"click", "4"});

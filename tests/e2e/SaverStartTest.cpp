@@ -120,11 +120,11 @@ TEST_F(SaverStart, StartLineOnlyForKeepLogExactlyTrue) {
     EXPECT_EQ(name.output, "Vemo's Screen Saver I\n");
     // 600 x 400 below the menu bar.
     std::vector<int> g;
-    EXPECT_TRUE(WaitUntil([&] {
+    const bool sized = WaitUntil([&] {
         g = saver.Geometry(*window);
         return g[2] == 600 && g[3] >= 400 && g[3] <= 440;
-    })) << g[2]
-        << " x " << g[3];
+    });
+    EXPECT_TRUE(sized) << g[2] << " x " << g[3];
 }
 
 // A disc image that cannot be read means no music; the saver runs on and ends as usual.
@@ -135,10 +135,10 @@ TEST_F(SaverStart, AMissingOrMalformedCueImageLeavesTheSaverRunning) {
         saver.extraEnv = {{"VEMOSSS_CDROM", saver.dir.File(cue)}};
         saver.Ini("[Screen Saver.Vemo's]\r\nBackground Music=CD Audio\r\nMethod=Random\r\nSpeed=1\r\n");
         auto p = saver.Start({"/s"});
-        ASSERT_TRUE(saver.WaitForWindow()) << cue << ": " << p->Stderr();
+        ASSERT_TRUE(saver.WaitForFace()) << cue << ": " << p->Stderr();
         EXPECT_FALSE(p->Wait(2s)) << cue << " ended the saver: " << p->Stderr();
         saver.Xdotool({"key", "a"});
-        EXPECT_EQ(p->Wait(10s), 0) << cue;
+        EXPECT_EQ(p->Wait(kPatience), 0) << cue;
     }
 }
 
@@ -150,16 +150,17 @@ TEST(PortraitScreen, TheFaceReachesTheLowerPart) {
     saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Vertical\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    bool low = false;
-    for (auto end = std::chrono::steady_clock::now() + 20s; !low && std::chrono::steady_clock::now() < end;) {
+    QSize size;
+    const bool low = WaitUntil([&] {
         QImage screen = saver.Screenshot();
-        ASSERT_EQ(screen.size(), QSize(768, 1024));
+        size = screen.size();
         QRect face = NeonBounds(screen);
-        low = !face.isEmpty() && face.top() > 600;
-    }
+        return !face.isEmpty() && face.top() > 600;
+    });
+    EXPECT_EQ(size, QSize(768, 1024));
     EXPECT_TRUE(low) << "the face is seen in the lower part of the screen";
     p->Signal(SIGTERM);
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 } // namespace
