@@ -1,12 +1,12 @@
 #include "platform/Audio.h"
 
+#include "platform/DataFolder.h"
 #include "platform/Files.h"
 #include "platform/ProfileFiles.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <unistd.h>
@@ -58,15 +58,6 @@ bool PlayChunk(Mix_Chunk* chunk) {
 
 unsigned AudioOutputDevices() {
     return OpenAudio() ? devices : 0;
-}
-
-std::string DataDirectory() {
-    // Installed: <prefix>/bin/vemosss and <prefix>/share/vemosss; in the build tree, beside the program.
-    QString app = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {app + QStringLiteral("/../share/vemosss"), app + QStringLiteral("/data")})
-        if (QFile::exists(candidate)) return candidate.toStdString();
-    return (app + QStringLiteral("/data")).toStdString();
 }
 
 std::string FindSoundFile(std::string_view name) {

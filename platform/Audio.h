@@ -16,7 +16,4 @@ bool PlaySoundSync(const std::string& path, bool useDefault);
 // Where a bare sound name is looked for: the current folder, the Windows directory, the data folder.
 std::string FindSoundFile(std::string_view name);
 
-// The program's data folder (pictures, sounds, help).
-std::string DataDirectory();
-
 } // namespace platform

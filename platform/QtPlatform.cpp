@@ -10,6 +10,7 @@
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
 #include "platform/SystemInfo.h"
+#include "platform/Win.h"
 
 #include <QApplication>
 #include <QImage>
@@ -172,8 +173,7 @@ SystemMenu* QtPlatform::GetSystemMenu(Window* window, bool revert) {
 }
 
 bool QtPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) {
-    constexpr unsigned kByPosition = 0x400;
-    if (!menu || !(flags & kByPosition)) return false;
+    if (!menu || !(flags & win::MF_BYPOSITION)) return false;
     return menu->RemoveByPosition(position);
 }
 

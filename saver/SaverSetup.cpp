@@ -80,9 +80,12 @@ void SaverLoad(Saver& saver) {
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd() * s.ScreenHeight)));
     s.TravelForward = true;
 
+    // The standard system menu's Close command sits at position 6; once it is gone, the separator that
+    // followed it moves up into that place and goes as well.
+    constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
         w.SecondPicture().LoadPicture(picture2);
@@ -97,7 +100,7 @@ void SaverLoad(Saver& saver) {
 
     if (ReadSetting(setting::kMethod) == value::kBounce) {
         Randomize(win::Timer());
-        s.BounceDirection = static_cast<std::int16_t>(static_cast<int>(Rnd() * 4) + 1);
+        s.BounceDirection = static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd() * 4));
     }
     s.Loading = false;
 }
