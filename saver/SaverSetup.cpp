@@ -7,6 +7,7 @@
 #include "saver/Music.h"
 #include "store/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string ScreenResolutionText() {
@@ -72,6 +73,9 @@ void SaverLoad(Saver& saver) {
 
     s.Speed = CInt(Val(ReadSetting(setting::kSpeed)));
     if (s.Speed == 0) s.Speed = setting::kSaverSpeed;
+    // A value edited by hand beyond what the dialog offers would send the picture off the screen for good.
+    s.Speed = static_cast<std::int16_t>(
+        std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
 
     if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);
@@ -133,6 +137,14 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
+namespace {
+Saver* loadedSaver = nullptr;
+}
+
+Saver* LoadedSaver() {
+    return loadedSaver;
+}
+
 Saver& LoadTheSaver(const PromptOpener& openPrompt) {
     // Lives until the process ends through ExitSaver; never destroyed.
     static Saver* saver = [&openPrompt] {
@@ -142,6 +154,7 @@ Saver& LoadTheSaver(const PromptOpener& openPrompt) {
                 openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
             };
         LoadSaverWindow(*s);
+        loadedSaver = s;
         return s;
     }();
     return *saver;
