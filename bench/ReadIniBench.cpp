@@ -1,4 +1,5 @@
-// ReadIniString on a control.ini of 200 lines, as the saver calls it at every tick and every input event.
+// ReadIniString as the saver calls it at every tick and every input event: on a control.ini of 200 lines,
+// and on one of 100,000 keys.
 #include "platform/QtPlatform.h"
 #include "store/SettingsStore.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 struct Fixture {
-    Fixture() {
+    explicit Fixture(int extraKeys = 0) {
         std::string pattern = (std::filesystem::temp_directory_path() / "vemosss-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         setenv("VEMOSSS_WINDIR", dir.c_str(), 1);
@@ -23,6 +24,7 @@ struct Fixture {
             for (int k = 0; k < 18; ++k) ini << "Entry" << k << "=some value " << k << "\r\n";
             ini << "\r\n";
         }
+        for (int k = 0; k < extraKeys; ++k) ini << "Filler Key " << k << "=filler value\r\n";
         ini << "[Screen Saver.Vemo's]\r\nSpeed=5\r\nMute=False\r\nIgnore Mouse=False\r\nIgnore "
                "Keyboard=False\r\n"
                "PWProtected=0\r\nKeep Log=False\r\nColour=0\r\nMethod=Bounce\r\n";
@@ -35,8 +37,8 @@ struct Fixture {
 
 void BM_ReadIniString(benchmark::State& state) {
     static Fixture fixture;
-    for (auto _ : state) benchmark::DoNotOptimize(ReadIniString(kSaverSection, "Method", kIniFile));
-    if (ReadIniString(kSaverSection, "Method", kIniFile) != "Bounce") state.SkipWithError("wrong value read");
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSetting(setting::kMethod));
+    if (ReadSetting(setting::kMethod) != "Bounce") state.SkipWithError("wrong value read");
 }
 BENCHMARK(BM_ReadIniString);
 
@@ -45,6 +47,14 @@ void BM_ReadIniStringMissingKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ReadIniString(kSaverSection, "Ignore Nothing", kIniFile));
 }
 BENCHMARK(BM_ReadIniStringMissingKey);
+
+// The target: under 5 us once the file is indexed.
+void BM_ReadIniStringOf100000Keys(benchmark::State& state) {
+    static Fixture fixture(100000);
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSetting(setting::kMethod));
+    if (ReadSetting(setting::kMethod) != "Bounce") state.SkipWithError("wrong value read");
+}
+BENCHMARK(BM_ReadIniStringOf100000Keys);
 
 } // namespace
 

@@ -16,11 +16,6 @@ namespace {
 
 constexpr unsigned long kHelpContext = 400;
 
-std::string StoredLogFile() {
-    std::string file = ReadSetting("Log File");
-    return file.empty() ? WindowsDirWithSlash() + "VSS.LOG" : file;
-}
-
 } // namespace
 
 LogOptionsDialog::LogOptionsDialog(QWidget* opener)
@@ -50,8 +45,7 @@ LogOptionsDialog::~LogOptionsDialog() {
 
 void LogOptionsDialog::Load() {
     ui_->browseButton->resize(ui_->browseButton->width(), ui_->pathBox->height());
-    const std::string stored = ReadSetting("Log file");
-    platform::ShowStoredText(ui_->pathBox, stored.empty() ? WindowsDirWithSlash() + "VSS.LOG" : stored);
+    platform::ShowStoredText(ui_->pathBox, LogFilePath());
     CenterForm(window_);
 }
 
@@ -64,7 +58,7 @@ void LogOptionsDialog::Okay() {
                     .arg(QString::fromStdString(why)));
         return;
     }
-    if (!WriteIniString(kSaverSection, "Log File", path, kIniFile)) {
+    if (!WriteSetting(setting::kLogFile, path)) {
         Problem(QStringLiteral("The log file's name could not be saved to %1.")
                     .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))));
         return;
@@ -78,7 +72,7 @@ void LogOptionsDialog::Cancel() {
 
 void LogOptionsDialog::Browse() {
     chooser_.FileName = ui_->pathBox->text();
-    chooser_.Flags = 6;
+    chooser_.Flags = platform::cdl::kOverwritePrompt | platform::cdl::kHideReadOnly;
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
     if (chooser_.FileName.isEmpty()) return;
@@ -103,7 +97,7 @@ void LogOptionsDialog::ClearLog() {
                          QStringLiteral("Are you sure"), platform::MsgIcon::Question,
                          platform::MsgButtons::YesNo) != platform::kIdYes)
         return;
-    const std::string file = StoredLogFile();
+    const std::string file = LogFilePath();
     std::string why;
     if (!platform::Current().ReplaceFile(file, "\r\n", &why))
         Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")

@@ -3,6 +3,7 @@
 #include "common/CenterForm.h"
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
+#include "config/SettingsOptions.h"
 #include "password/ChangePassword.h"
 #include "platform/MenuShortcuts.h"
 #include "platform/MessageBox.h"
@@ -24,8 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -44,17 +43,13 @@ const SeparatorLine kLines[] = {{5280, 0, 5280, 4920},
                                 {0, 3480, 5280, 3480},
                                 {5280, 3840, 9000, 3840}};
 
-QString Number(double value) {
-    return QString::number(value, 'g', 15);
-}
-
 std::string Text(const QString& s) {
     return s.toStdString();
 }
 
-// Speeds above two digits would be cut to the box's length before its change handling could lower them.
-double SpeedInBox(double speed) {
-    return std::clamp(speed, 1.0, 50.0);
+// A fixed caption of the settings table.
+QString Shown(std::string_view caption) {
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 // The client area as the 3-D routines see it: its text boxes and labels, and the separator lines.
@@ -242,14 +237,14 @@ void SettingsDialog::Connect() {
     platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 
     connect(ui_->choosePictureButton, &QPushButton::clicked, this, [this] {
-        ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, "No picture selected");
+        ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, Shown(caption::kPictureNothing));
     });
     connect(ui_->chooseSecondPictureButton, &QPushButton::clicked, this, [this] {
         ChooseFile(ui_->secondPictureLabel, "Select Second Picture", kBitmapFilter,
-                   "No second picture selected");
+                   Shown(caption::kPicture2Nothing));
     });
     connect(ui_->chooseSoundButton, &QPushButton::clicked, this, [this] {
-        ChooseFile(ui_->soundLabel, "Select WAV file", "WAV (*.WAV)|*.WAV", "No sound file selected");
+        ChooseFile(ui_->soundLabel, "Select WAV file", "WAV (*.WAV)|*.WAV", Shown(caption::kSoundNothing));
     });
     connect(ui_->chooseBackgroundPictureButton, &QPushButton::clicked, this, [this] {
         OptionsChanged = true;
@@ -258,13 +253,12 @@ void SettingsDialog::Connect() {
         chooser_.SetAction(1);
         if (!Storable(chooser_.FileName)) return;
         SetSwatch(0, 0xFFFFFF,
-                  chooser_.FileName.isEmpty() ? QStringLiteral("No background picture selected")
-                                              : chooser_.FileName);
+                  chooser_.FileName.isEmpty() ? Shown(caption::kNoBackgroundPicture) : chooser_.FileName);
     });
     connect(ui_->chooseBackgroundColourButton, &QPushButton::clicked, this, [this] {
         OptionsChanged = true;
         chooser_.DialogTitle = QStringLiteral("Choose the background colour");
-        chooser_.Flags = 3;
+        chooser_.Flags = platform::cdl::kRgbInit | platform::cdl::kFullOpen;
         chooser_.SetAction(3);
         const QColor c = chooser_.Color;
         SetSwatch(static_cast<std::uint32_t>(c.red() | c.green() << 8 | c.blue() << 16), swatchFore_,
@@ -272,9 +266,10 @@ void SettingsDialog::Connect() {
     });
     connect(ui_->musicFileButton, &QPushButton::clicked, this, [this] {
         if (ui_->midiOption->Value())
-            ChooseFile(ui_->musicFileLabel, "Choose MIDI file", "MIDI Files|*.MID;*.RMI", "No file selected");
+            ChooseFile(ui_->musicFileLabel, "Choose MIDI file", "MIDI Files|*.MID;*.RMI",
+                       Shown(caption::kNoFile));
         else if (ui_->wavOption->Value())
-            ChooseFile(ui_->musicFileLabel, "Choose WAV file", "WAV Files|*.WAV", "No file selected");
+            ChooseFile(ui_->musicFileLabel, "Choose WAV file", "WAV Files|*.WAV", Shown(caption::kNoFile));
     });
 
     connect(ui_->defaultsBox, &platform::SSCheck::Click, this, &SettingsDialog::DefaultsClick);
@@ -297,8 +292,10 @@ void SettingsDialog::Connect() {
     connect(ui_->ignoreKeyboardBox, &platform::SSCheck::Click, this,
             [this] { IgnoreClick(ui_->ignoreKeyboardBox); });
 
-    connect(ui_->speedBox, &QLineEdit::textChanged, this, [this] { NumberChanged(ui_->speedBox, 50); });
-    connect(ui_->secondsBox, &QLineEdit::textChanged, this, [this] { NumberChanged(ui_->secondsBox, 60); });
+    connect(ui_->speedBox, &QLineEdit::textChanged, this,
+            [this] { NumberChanged(ui_->speedBox, setting::kSpeedRange); });
+    connect(ui_->secondsBox, &QLineEdit::textChanged, this,
+            [this] { NumberChanged(ui_->secondsBox, setting::kTime4Pic2Range); });
     connect(ui_->speedSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->speedBox, 1); });
     connect(ui_->speedSpinner, &platform::SpinButton::SpinDown, this, [this] { Spin(ui_->speedBox, -1); });
     connect(ui_->secondsSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->secondsBox, 1); });
@@ -308,48 +305,27 @@ void SettingsDialog::Connect() {
 
 void SettingsDialog::Open() {
     InitialiseHelp(&window_);
-    auto read = [](const char* key) { return ReadSetting(key); };
-
-    ui_->speedBox->setText(Number(SpeedInBox(Val(read("Speed")))));
-    if (std::string picture = read("Picture"); picture.empty()) {
-        ui_->pictureLabel->setText(QStringLiteral("Default picture"));
-        ui_->defaultsBox->SetValue(true);
-    } else {
-        platform::ShowStoredText(ui_->pictureLabel, picture);
-    }
-    if (read("PWProtected") == "1") ui_->passwordProtectedBox->SetValue(true);
-    if (std::string p = read("Picture2"); !p.empty()) platform::ShowStoredText(ui_->secondPictureLabel, p);
-    if (std::string p = read("Sound"); !p.empty()) platform::ShowStoredText(ui_->soundLabel, p);
-    if (read("Mute") == "True") ui_->muteBox->SetValue(true);
-
-    const std::string method = read("Method");
-    if (method == "Horizontal") ui_->horizontalOption->SetValue(true);
-    if (method == "Vertical") ui_->verticalOption->SetValue(true);
-    if (method == "Random") ui_->randomOption->SetValue(true);
-    if (method == "Bounce") ui_->bounceOption->SetValue(true);
-    const std::string music = read("Background Music");
-    if (music == "MIDI") ui_->midiOption->SetValue(true);
-    if (music == "CD Audio") ui_->cdOption->SetValue(true);
-    if (music == "None") ui_->noneOption->SetValue(true);
-    if (music == "Other") ui_->wavOption->SetValue(true);
-    const std::string musicFile = read("Background Music File");
-    platform::ShowStoredText(ui_->musicFileLabel, musicFile.empty() ? "No file selected" : musicFile);
-
-    const std::string seconds = read("Time4Pic2");
-    platform::ShowStoredText(ui_->secondsBox, seconds);
-    if (Val(seconds) < 1) ui_->secondsBox->setText(QStringLiteral("1"));
-
-    const std::string colour = read("Colour");
-    if (Val(colour) != 0)
-        SetSwatch(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFF, swatchFore_, QString());
-    if (colour == "Pattern") {
+    // Each control is set as the user would set it, so that its click and change handling runs.
+    const OptionsShown shown = ReadOptionsShown();
+    ui_->speedBox->setText(QString::fromStdString(shown.speedText));
+    platform::ShowStoredText(ui_->pictureLabel, shown.pictureCaption);
+    if (shown.useDefaults) ui_->defaultsBox->SetValue(true);
+    if (shown.passwordProtected) ui_->passwordProtectedBox->SetValue(true);
+    if (shown.picture2Caption) platform::ShowStoredText(ui_->secondPictureLabel, *shown.picture2Caption);
+    if (shown.soundCaption) platform::ShowStoredText(ui_->soundLabel, *shown.soundCaption);
+    if (shown.mute) ui_->muteBox->SetValue(true);
+    if (shown.method) MethodOption(*shown.method)->SetValue(true);
+    if (shown.music) MusicOption(*shown.music)->SetValue(true);
+    platform::ShowStoredText(ui_->musicFileLabel, shown.musicFileCaption);
+    platform::ShowStoredText(ui_->secondsBox, shown.secondsText);
+    if (shown.swatchColour) SetSwatch(*shown.swatchColour, swatchFore_, QString());
+    if (shown.patternCaption) {
         SetSwatch(0, 0xFFFFFF, QString());
-        platform::ShowStoredText(ui_->colourSwatch, read("Pattern File"));
+        platform::ShowStoredText(ui_->colourSwatch, *shown.patternCaption);
     }
-
-    if (read("Ignore Mouse") == "True") ui_->ignoreMouseBox->SetValue(true);
-    if (read("Ignore Keyboard") == "True") ui_->ignoreKeyboardBox->SetValue(true);
-    if (read("Keep Log") == "True") ui_->keepLogBox->SetValue(true);
+    if (shown.ignoreMouse) ui_->ignoreMouseBox->SetValue(true);
+    if (shown.ignoreKeyboard) ui_->ignoreKeyboardBox->SetValue(true);
+    if (shown.keepLog) ui_->keepLogBox->SetValue(true);
 
     OptionsChanged = false;
     if (ui_->noneOption->Value()) ui_->musicFileButton->setEnabled(false);
@@ -364,69 +340,81 @@ double SettingsDialog::SecondsValue() const {
     return Val(Text(ui_->secondsBox->text()));
 }
 
-bool SettingsDialog::SaveOptions() {
-    bool written = true;
-    auto write = [&](const char* key, const std::string& value) {
-        written = WriteIniString(kSaverSection, key, value, kIniFile) != 0 && written;
-    };
-    auto caption = [](QLabel* label) { return platform::StoredTextOf(label); };
-    auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
+platform::SSOption* SettingsDialog::MethodOption(MethodChoice method) const {
+    switch (method) {
+    case MethodChoice::Vertical:
+        return ui_->verticalOption;
+    case MethodChoice::Random:
+        return ui_->randomOption;
+    case MethodChoice::Bounce:
+        return ui_->bounceOption;
+    case MethodChoice::Horizontal:
+        break;
+    }
+    return ui_->horizontalOption;
+}
 
-    const double speed = SpeedValue();
-    if (speed < 1 || speed > 50) {
+platform::SSOption* SettingsDialog::MusicOption(MusicChoice music) const {
+    switch (music) {
+    case MusicChoice::Midi:
+        return ui_->midiOption;
+    case MusicChoice::CdAudio:
+        return ui_->cdOption;
+    case MusicChoice::Other:
+        return ui_->wavOption;
+    case MusicChoice::None:
+        break;
+    }
+    return ui_->noneOption;
+}
+
+MusicChoice SettingsDialog::SelectedMusic() const {
+    for (MusicChoice music : {MusicChoice::Midi, MusicChoice::CdAudio, MusicChoice::Other})
+        if (MusicOption(music)->Value()) return music;
+    return MusicChoice::None;
+}
+
+OptionsEdited SettingsDialog::Edited() const {
+    auto caption = [](const QLabel* label) { return platform::StoredTextOf(label); };
+    OptionsEdited o;
+    o.speed = SpeedValue();
+    o.seconds = SecondsValue();
+    o.useDefaults = ui_->defaultsBox->Value();
+    o.pictureCaption = caption(ui_->pictureLabel);
+    o.picture2Caption = caption(ui_->secondPictureLabel);
+    o.soundCaption = caption(ui_->soundLabel);
+    o.passwordProtected = ui_->passwordProtectedBox->Value();
+    o.mute = ui_->muteBox->Value();
+    for (MethodChoice method : {MethodChoice::Vertical, MethodChoice::Random, MethodChoice::Bounce})
+        if (MethodOption(method)->Value()) o.method = method;
+    o.swatchColour = swatchBack_;
+    o.swatchCaption = caption(ui_->colourSwatch);
+    o.ignoreMouse = ui_->ignoreMouseBox->Value();
+    o.ignoreKeyboard = ui_->ignoreKeyboardBox->Value();
+    o.musicFileCaption = caption(ui_->musicFileLabel);
+    o.music = SelectedMusic();
+    o.keepLog = ui_->keepLogBox->Value();
+    return o;
+}
+
+bool SettingsDialog::SaveOptions() {
+    switch (WriteOptions(Edited())) {
+    case SaveOutcome::Saved:
+        return true;
+    case SaveOutcome::OutOfRange:
         RangeMessage();
         return false;
+    case SaveOutcome::NotWritten:
+        break;
     }
-    const std::string picture = caption(ui_->pictureLabel);
-    const std::string picture2 = caption(ui_->secondPictureLabel);
-    const std::string sound = caption(ui_->soundLabel);
-    if (!picture.empty() && picture != "There isn't a bitmap selected") write("Picture", picture);
-    write("Speed", std::to_string(CLng(speed)));
-    if (ui_->defaultsBox->Value()) write("Picture", "");
-    write("PWProtected", ui_->passwordProtectedBox->Value() ? "1" : "0");
-    if (!picture2.empty() && picture2 != "There isn't a second picture selected") write("Picture2", picture2);
-    if (picture2 == "Default second bitmap") write("Picture2", "");
-    if (!sound.empty() && sound != "There isn't a sound file selected") write("Sound", sound);
-    if (sound == "Default sound file") write("Sound", "");
-    if (picture == "No picture selected") write("Picture", "");
-    if (picture2 == "No second picture selected") write("Picture2", "");
-    if (sound == "No sound file selected") write("Sound", "");
-    write("Mute", flag(ui_->muteBox->Value()));
-    write("Method", ui_->verticalOption->Value() ? "Vertical"
-                    : ui_->randomOption->Value() ? "Random"
-                    : ui_->bounceOption->Value() ? "Bounce"
-                                                 : "Horizontal");
-    const double seconds = SecondsValue();
-    if (seconds < 1 || seconds > 60) {
-        RangeMessage();
-        return false;
-    }
-    write("Time4Pic2", std::to_string(CLng(seconds)));
-    write("Colour", std::to_string(swatchBack_));
-    write("Ignore Mouse", flag(ui_->ignoreMouseBox->Value()));
-    write("Ignore Keyboard", flag(ui_->ignoreKeyboardBox->Value()));
-    write("Background Music File", caption(ui_->musicFileLabel));
-    write("Background Music", ui_->midiOption->Value()  ? "MIDI"
-                              : ui_->cdOption->Value()  ? "CD Audio"
-                              : ui_->wavOption->Value() ? "Other"
-                                                        : "None");
-    write("Keep Log", flag(ui_->keepLogBox->Value()));
-    const std::string swatch = platform::StoredTextOf(ui_->colourSwatch);
-    if (!swatch.empty() && swatch != "No background picture selected") {
-        write("Pattern File", swatch);
-        write("Colour", "Pattern");
-    }
-    if (!written) {
-        // A save that cannot be written must not end the program and lose the edits.
-        platform::MsgBox(
-            this,
-            QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
-                           "can be written, then try again.")
-                .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
-            QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
-        return false;
-    }
-    return true;
+    // A save that cannot be written must not end the program and lose the edits.
+    platform::MsgBox(this,
+                     QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
+                                    "can be written, then try again.")
+                         .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
+                     QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation,
+                     platform::MsgButtons::Ok);
+    return false;
 }
 
 void SettingsDialog::LeaveThroughOk() {
@@ -437,8 +425,7 @@ void SettingsDialog::LeaveThroughOk() {
 
 bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
     if (closeHelp) CloseHelp();
-    const double speed = SpeedValue();
-    if (speed < 1 || (speed > 50 && OptionsChanged)) {
+    if (SpeedRefusesLeaving(SpeedValue(), OptionsChanged)) {
         RangeMessage();
         return false;
     }
@@ -509,14 +496,12 @@ bool SettingsDialog::Storable(const QString& file) {
 
 void SettingsDialog::DefaultsClick() {
     const bool defaults = ui_->defaultsBox->Value();
-    ui_->pictureLabel->setText(defaults ? QStringLiteral("Default bitmap")
-                                        : QStringLiteral("No picture selected"));
+    const FileCaptions captions = CaptionsForDefaults(defaults);
+    ui_->pictureLabel->setText(Shown(captions.picture));
     for (QPushButton* b : {ui_->choosePictureButton, ui_->chooseSecondPictureButton, ui_->chooseSoundButton})
         b->setEnabled(!defaults);
-    ui_->secondPictureLabel->setText(defaults ? QStringLiteral("Default second bitmap")
-                                              : QStringLiteral("No second picture selected"));
-    ui_->soundLabel->setText(defaults ? QStringLiteral("Default sound file")
-                                      : QStringLiteral("No sound file selected"));
+    ui_->secondPictureLabel->setText(Shown(captions.picture2));
+    ui_->soundLabel->setText(Shown(captions.sound));
     OptionsChanged = true;
 }
 
@@ -530,20 +515,19 @@ void SettingsDialog::IgnoreClick(platform::SSCheck* clicked) {
     OptionsChanged = true;
 }
 
-void SettingsDialog::NumberChanged(QLineEdit* box, int upper) {
-    const double n = Val(Text(box->text()));
-    if (n < 1) box->setText(QStringLiteral("1"));
-    if (n > upper) box->setText(QString::number(upper));
+void SettingsDialog::NumberChanged(QLineEdit* box, SettingRange range) {
+    if (std::optional<int> bound = BoundFor(Val(Text(box->text())), range))
+        box->setText(QString::number(*bound));
     OptionsChanged = true;
 }
 
 void SettingsDialog::Spin(QLineEdit* box, int step) {
-    box->setText(Number(Val(Text(box->text())) + step));
+    box->setText(QString::fromStdString(NumberText(Val(Text(box->text())) + step)));
     OptionsChanged = true;
 }
 
 void SettingsDialog::UpdateMusicButton() {
-    ui_->musicFileButton->setEnabled(ui_->midiOption->Value() || ui_->wavOption->Value());
+    ui_->musicFileButton->setEnabled(MusicFileChoosable(SelectedMusic()));
 }
 
 QString SettingsDialog::StatusText(QWidget* control) const {
@@ -614,7 +598,7 @@ void SettingsDialog::Paint3D() {
                          l.y2 / kTwipsPerPixel);
     }
     ClientSurface surface(ui_->client, painter, lineColours_);
-    Draw3DControls(surface, 1, false);
+    Draw3DControls(surface, 1);
 }
 
 void ShowSettingsDialog() {

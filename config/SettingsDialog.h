@@ -1,8 +1,10 @@
 // The settings dialog: every option of control.ini, shown modeless when the program starts with /c.
 #pragma once
 
+#include "config/SettingsOptions.h"
 #include "platform/Controls.h"
 #include "platform/QtWindow.h"
+#include "store/SettingKeys.h"
 #include "support/AboutBox.h"
 
 #include <QMainWindow>
@@ -55,13 +57,17 @@ protected:
 
 private:
     void Connect();
+    platform::SSOption* MethodOption(MethodChoice method) const;
+    platform::SSOption* MusicOption(MusicChoice music) const;
+    MusicChoice SelectedMusic() const;
+    OptionsEdited Edited() const;
     void RangeMessage();
     void SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption);
     void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);
     bool Storable(const QString& file);
     void DefaultsClick();
     void IgnoreClick(platform::SSCheck* clicked);
-    void NumberChanged(QLineEdit* box, int upper);
+    void NumberChanged(QLineEdit* box, SettingRange range);
     void Spin(QLineEdit* box, int step);
     void UpdateMusicButton();
     void Paint3D();

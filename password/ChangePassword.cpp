@@ -1,6 +1,7 @@
 #include "password/ChangePassword.h"
 
 #include "common/CenterForm.h"
+#include "password/PasswordChange.h"
 #include "password/PasswordStore.h"
 #include "platform/AnsiText.h"
 #include "platform/Win.h"
@@ -13,14 +14,6 @@
 namespace {
 constexpr unsigned long kHelpContext = 240;
 } // namespace
-
-PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
-                                    const std::string& reentry, const std::string& stored) {
-    if (newEntry != reentry) return PasswordChange::Mismatch;
-    if (EncodePassword(oldEntry) != stored) return PasswordChange::WrongOld;
-    if (oldEntry.empty() && newEntry.empty() && reentry.empty()) return PasswordChange::StoredProtectionOff;
-    return PasswordChange::Stored;
-}
 
 ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     // A fixed dialog with a title only: no minimise, maximise or window menu (a close button would bring the
@@ -76,7 +69,7 @@ void ChangePasswordDialog::Okay() {
         break;
     case PasswordChange::StoredProtectionOff:
         StorePassword(EncodePassword(newEntry));
-        WriteIniString(kSaverSection, "PWProtected", "0", kIniFile);
+        WriteSetting(setting::kPWProtected, value::kOff);
         break;
     }
     Close();

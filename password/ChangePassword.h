@@ -12,12 +12,6 @@ namespace Ui {
 class ChangePassword;
 }
 
-enum class PasswordChange { Mismatch, WrongOld, Stored, StoredProtectionOff };
-
-// What Okay does with the three entries (cp1252 bytes) and the stored encoded password.
-PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
-                                    const std::string& reentry, const std::string& stored);
-
 class ChangePasswordDialog final : public QDialog {
 public:
     explicit ChangePasswordDialog(QWidget* opener);

@@ -26,10 +26,11 @@ void Scrub(std::string& s) {
 
 } // namespace
 
-PasswordPrompt::PasswordPrompt(Saver& saver, std::chrono::milliseconds timeout)
+PasswordPrompt::PasswordPrompt(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver,
+                               std::chrono::milliseconds timeout)
     : QDialog(nullptr,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      saver_(saver), ui_(new Ui::PasswordPrompt) {
+      saverWindow_(saverWindow), resumeSaver_(std::move(resumeSaver)), ui_(new Ui::PasswordPrompt) {
     ui_->setupUi(this);
     setFixedSize(size());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -51,42 +52,39 @@ void PasswordPrompt::Load() {
     win::SetWindowPos(&window_, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     while (win::ShowCursor(true) <= 0) {
     }
-    saver_.window.SetEnabled(false);
+    saverWindow_.SetEnabled(false);
     win::SetSysModalWindow(&window_);
     timer_.start();
     CenterForm(window_);
 }
 
 void PasswordPrompt::Okay() {
-    const std::string stored = ReadStoredPassword();
     std::string entry = platform::ToAnsi(ui_->passwordBox->text()).value_or(std::string());
-    std::string encoded = EncodePassword(entry);
+    const bool right = MatchesStoredPassword(entry);
     Scrub(entry);
-    if (encoded == stored) ExitSaver(saver_.window);
+    if (right) ExitSaver(saverWindow_);
     win::MessageBeep();
     setWindowTitle(QStringLiteral("Invalid Password!!!"));
     LogIfKept("Invalid Password Entered");
     ui_->passwordBox->clear();
 }
 
-void PasswordPrompt::Cancel() {
-    saver_.window.SetEnabled(true);
+void PasswordPrompt::GiveBack() {
+    saverWindow_.SetEnabled(true);
     HideCursor();
-    saver_.state.MoveCount = 0;
+    if (resumeSaver_) resumeSaver_();
+}
+
+void PasswordPrompt::Cancel() {
+    GiveBack();
     Unload();
-    saver_.state.LastX = 0;
-    saver_.state.LastY = 0;
 }
 
 void PasswordPrompt::TimeUp() {
-    if (saver_.window.Enabled()) return;
-    saver_.window.SetEnabled(true);
-    HideCursor();
-    saver_.state.MoveCount = 0;
+    if (saverWindow_.Enabled()) return;
+    GiveBack();
     Unload();
     LogIfKept("Vemo's Screen Saver - Password timeout");
-    saver_.state.LastX = 0;
-    saver_.state.LastY = 0;
 }
 
 void PasswordPrompt::Unload() {
@@ -104,8 +102,8 @@ void PasswordPrompt::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void OpenPasswordPrompt(Saver& saver) {
-    auto* prompt = new PasswordPrompt(saver);
+void OpenPasswordPrompt(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver) {
+    auto* prompt = new PasswordPrompt(saverWindow, std::move(resumeSaver));
     prompt->Load();
     prompt->show();
     prompt->activateWindow();

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/QtWindow.h"
-#include "saver/SaverState.h"
+#include "platform/SaverWindow.h"
 
 #include <QDialog>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 namespace Ui {
 class PasswordPrompt;
@@ -15,7 +16,9 @@ class PasswordPrompt;
 
 class PasswordPrompt final : public QDialog {
 public:
-    explicit PasswordPrompt(Saver& saver, std::chrono::milliseconds timeout = std::chrono::minutes(1));
+    // `resumeSaver` runs when the prompt gives the saver back its input (Cancel, the minute).
+    PasswordPrompt(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver,
+                   std::chrono::milliseconds timeout = std::chrono::minutes(1));
     ~PasswordPrompt() override;
 
     // The load steps: topmost, cursor shown, saver disabled, system-modal, the minute started, centred.
@@ -35,7 +38,11 @@ private:
     // Unload: the dialog goes, and its entry with it.
     void Unload();
 
-    Saver& saver_;
+    // Gives the saver window its input back, as Cancel and the minute do.
+    void GiveBack();
+
+    platform::SaverWindow& saverWindow_;
+    std::function<void()> resumeSaver_;
     Ui::PasswordPrompt* ui_;
     platform::QtWindow window_{this};
     QTimer timer_;
@@ -43,4 +50,4 @@ private:
 };
 
 // Loads the prompt, shows it modeless and gives it the focus.
-void OpenPasswordPrompt(Saver& saver);
+void OpenPasswordPrompt(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver);

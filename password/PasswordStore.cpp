@@ -57,12 +57,24 @@ std::string EncodePassword(std::string_view plain) {
     return s;
 }
 
+bool MatchesStoredPassword(std::string_view plainEntry) {
+    return EncodePassword(plainEntry) == ReadStoredPassword();
+}
+
 std::string ReadStoredPassword() {
-    if (ReadIniInt(kSaverSection, "PWProtected", 0, kIniFile) == 1)
-        return ReadIniString("ScreenSaver", "Password", kIniFile);
+    if (ReadIniInt(setting::kPWProtected.section, setting::kPWProtected.name, 0, kIniFile) == 1)
+        return ReadSetting(setting::kPassword);
     return {};
 }
 
 void StorePassword(std::string_view encoded) {
-    WriteIniString("ScreenSaver", "Password", encoded, kIniFile);
+    // A reader takes one pair of matching quotes off a value ("exmx" encodes as 'Hz'): such a value goes
+    // inside one more pair, so that this reader and Windows' own give it back whole.
+    const bool quoted = encoded.size() >= 2 && (encoded.front() == '"' || encoded.front() == '\'') &&
+                        encoded.back() == encoded.front();
+    if (!quoted) {
+        WriteSetting(setting::kPassword, encoded);
+        return;
+    }
+    WriteSetting(setting::kPassword, encoded.front() + std::string(encoded) + encoded.back());
 }

@@ -18,6 +18,9 @@ std::string EncodePassword(std::string_view plain);
 // The one-to-one upper-casing of cp1252 that the encoding uses.
 std::uint8_t AnsiUpper(std::uint8_t code);
 
+// Whether a plain entry (cp1252 bytes) encodes to the stored password.
+bool MatchesStoredPassword(std::string_view plainEntry);
+
 // The stored encoded password, or the empty text when protection is off.
 std::string ReadStoredPassword();
 void StorePassword(std::string_view encoded);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -27,6 +28,18 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 long long Nanoseconds(const decltype(stat::st_mtim)& t) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// ".NAME." before the six characters that mkstemp fills in.
+std::string TemporaryPrefix(const std::string& target) {
+    return "." + BaseNameOf(target) + ".";
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
 }
 
 } // namespace
@@ -75,13 +88,17 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size
     return ReadOutcome::Read;
 }
 
-std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    // Write through a symbolic link to the file it names, so the link survives.
+std::string ReplacedFile(const std::string& path) {
     std::string target = path;
     if (char* real = ::realpath(path.c_str(), nullptr)) {
         target = real;
         std::free(real);
     }
+    return target;
+}
+
+std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::string target = ReplacedFile(path);
     struct stat old {};
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
@@ -89,7 +106,7 @@ std::string ReplaceFileAtomically(const std::string& path, std::string_view byte
         return Why("cannot replace", target);
     }
     std::string dir = DirectoryOf(target);
-    std::string temp = (dir.empty() ? std::string() : dir + "/") + "." + BaseNameOf(target) + ".XXXXXX";
+    std::string temp = (dir.empty() ? std::string() : dir + "/") + TemporaryPrefix(target) + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return Why("cannot create a temporary file for", target);
     mode_t mode = 0644;
@@ -112,6 +129,22 @@ std::string ReplaceFileAtomically(const std::string& path, std::string_view byte
     }
     if (!ok) ::unlink(temp.c_str());
     return error;
+}
+
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) {
+    const std::string target = ReplacedFile(path);
+    const std::string dir = DirectoryOf(target);
+    const std::string prefix = TemporaryPrefix(target);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    while (dirent* e = ::readdir(d)) {
+        if (!IsTemporaryName(e->d_name, prefix)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - static_cast<long long>(st.st_mtime) >= age.count()) ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 std::string AppendToFile(const std::string& path, std::string_view bytes) {

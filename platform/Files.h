@@ -1,6 +1,7 @@
 // Small POSIX file helpers: whole-file reads, atomic replacement, appends.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,9 +37,17 @@ enum class ReadOutcome { Read, Unreadable, TooLarge };
 // that grows past it while being read). `bytes` is left empty unless the outcome is Read.
 ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so readers see either the
-// old or the new file. Keeps the old file's permissions. Returns an empty string, or why it failed.
+// The file that replacing `path` changes: the one a symbolic link names, so that the link survives.
+std::string ReplacedFile(const std::string& path);
+
+// Writes `bytes` to a temporary file beside `path` (".NAME.XXXXXX") and renames it over `path`, so readers
+// see either the old or the new file. Keeps the old file's permissions. Returns an empty string, or why it
+// failed.
 std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files that replacing `path` leaves when its writer dies, once they are older than
+// `age`. Only for a caller that keeps every other writer of `path` out meanwhile.
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age);
 
 // Opens for appending (creating the file), writes, closes. Returns an empty string, or why it failed.
 std::string AppendToFile(const std::string& path, std::string_view bytes);

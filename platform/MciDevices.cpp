@@ -2,107 +2,25 @@
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/MediaFile.h"
+#include "platform/MidiFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cdio/cdio.h>
+#include <cdio/logging.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform {
 namespace {
-
-std::uint32_t Be32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at])) << 24 |
-           static_cast<std::uint8_t>(b[at + 1]) << 16 | static_cast<std::uint8_t>(b[at + 2]) << 8 |
-           static_cast<std::uint8_t>(b[at + 3]);
-}
-std::uint32_t Le32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-           static_cast<std::uint8_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-
-// A variable-length quantity; false past the end or beyond four bytes.
-bool ReadVarLen(std::string_view t, std::size_t& i, std::uint32_t* value) {
-    *value = 0;
-    for (int n = 0; n < 4; ++n) {
-        if (i >= t.size()) return false;
-        auto byte = static_cast<std::uint8_t>(t[i++]);
-        *value = (*value << 7) | (byte & 0x7F);
-        if (!(byte & 0x80)) return true;
-    }
-    return false;
-}
-
-// Walks every event of a track: lengths, running status and data bytes must all make sense.
-bool TrackIsSound(std::string_view t) {
-    std::size_t i = 0;
-    std::uint8_t status = 0;
-    while (i < t.size()) {
-        std::uint32_t delta = 0;
-        if (!ReadVarLen(t, i, &delta) || i >= t.size()) return false;
-        auto byte = static_cast<std::uint8_t>(t[i]);
-        if (byte == 0xFF) {
-            if (i + 2 > t.size()) return false;
-            auto type = static_cast<std::uint8_t>(t[i + 1]);
-            i += 2;
-            std::uint32_t length = 0;
-            if (!ReadVarLen(t, i, &length) || length > t.size() - i) return false;
-            i += length;
-            if (type == 0x2F) return true; // end of track
-            status = 0;
-            continue;
-        }
-        if (byte == 0xF0 || byte == 0xF7) {
-            ++i;
-            std::uint32_t length = 0;
-            if (!ReadVarLen(t, i, &length) || length > t.size() - i) return false;
-            i += length;
-            status = 0;
-            continue;
-        }
-        if (byte & 0x80) {
-            if (byte >= 0xF0) return false; // system common messages do not belong in a file
-            status = byte;
-            ++i;
-        } else if (status == 0) {
-            return false; // data byte without a status
-        }
-        std::size_t dataBytes = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
-        if (i + dataBytes > t.size()) return false;
-        for (std::size_t k = 0; k < dataBytes; ++k)
-            if (static_cast<std::uint8_t>(t[i + k]) & 0x80) return false;
-        i += dataBytes;
-    }
-    return true; // a missing end-of-track event is tolerated
-}
-
-bool MidiIsSound(std::string_view m) {
-    if (m.size() < 14 || m.substr(0, 4) != "MThd" || Be32(m, 4) < 6) return false;
-    std::size_t pos = 8 + Be32(m, 4);
-    unsigned tracks = static_cast<std::uint8_t>(m[10]) << 8 | static_cast<std::uint8_t>(m[11]);
-    unsigned format = static_cast<std::uint8_t>(m[8]) << 8 | static_cast<std::uint8_t>(m[9]);
-    if (format > 2 || tracks == 0 || pos > m.size()) return false;
-    unsigned found = 0;
-    while (pos + 8 <= m.size() && found < tracks) {
-        std::uint32_t length = Be32(m, pos + 4);
-        if (length > m.size() - pos - 8) return false;
-        if (m.substr(pos, 4) == "MTrk") {
-            if (!TrackIsSound(m.substr(pos + 8, length))) return false;
-            ++found;
-        }
-        pos += 8 + length;
-    }
-    return found > 0;
-}
 
 // SDL_mixer has one music stream for the whole program, and tells of its end on the audio thread. Whoever
 // plays on it arms a token; the end is carried to the user-interface thread and told only if the same player
@@ -137,7 +55,7 @@ void MusicFinishedOnAudioThread() {
 }
 
 // A file played through SDL_mixer's music stream: MIDI through FluidSynth, or wave.
-class MusicDevice final : public MciPlayer::Device {
+class MusicDevice final : public MciDevice {
 public:
     MusicDevice(std::string bytes, Mix_Music* music) : bytes_(std::move(bytes)), music_(music) {}
     ~MusicDevice() override {
@@ -185,7 +103,7 @@ private:
     bool endTold_ = false;
 };
 
-std::unique_ptr<MciPlayer::Device> OpenMusic(std::string bytes) {
+std::unique_ptr<MciDevice> OpenMusic(std::string bytes) {
     if (AudioOutputDevices() == 0) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
@@ -194,7 +112,7 @@ std::unique_ptr<MciPlayer::Device> OpenMusic(std::string bytes) {
 }
 
 // An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
-class CdDevice final : public MciPlayer::Device {
+class CdDevice final : public MciDevice {
 public:
     CdDevice(CdIo_t* cd, track_t first, track_t count)
         : cd_(cd), first_(first), count_(count), track_(first) {
@@ -283,45 +201,33 @@ private:
     bool endTold_ = false;   // a play at the end has completed at once
 };
 
-} // namespace
-
-bool ExtractMidi(std::string_view bytes, std::string* midi) {
-    std::string_view m = bytes;
-    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "RMID") {
-        m = {};
-        for (std::size_t pos = 12; pos + 8 <= bytes.size();) {
-            std::uint32_t length = Le32(bytes, pos + 4);
-            if (length > bytes.size() - pos - 8) break;
-            if (bytes.substr(pos, 4) == "data") {
-                m = bytes.substr(pos + 8, length);
-                break;
-            }
-            pos += 8 + length + (length & 1);
-        }
-    }
-    if (!MidiIsSound(m)) return false;
-    midi->assign(m);
-    return true;
+// libcdio's own handler ends the process on an error (a missing or malformed .cue): here a disc that cannot
+// be read only means no music.
+void CdLog(cdio_log_level_t level, const char message[]) {
+    if (level >= CDIO_LOG_WARN) std::fprintf(stderr, "vemosss: audio CD: %s\n", message);
 }
 
-std::unique_ptr<MciPlayer::Device> OpenSequencer(const std::string& file) {
+} // namespace
+
+std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
     std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
         !ExtractMidi(bytes, &midi))
         return nullptr;
     return OpenMusic(std::move(midi));
 }
 
-std::unique_ptr<MciPlayer::Device> OpenWaveAudio(const std::string& file) {
+std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
     std::string bytes;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
         return nullptr;
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return nullptr;
+    if (!IsWaveFile(bytes)) return nullptr;
     return OpenMusic(std::move(bytes));
 }
 
-std::unique_ptr<MciPlayer::Device> OpenCdAudio() {
+std::unique_ptr<MciDevice> OpenCdAudio() {
     if (AudioOutputDevices() == 0) return nullptr;
+    cdio_log_set_handler(CdLog);
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");
     const std::string name = source && *source ? source : "";

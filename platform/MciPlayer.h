@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/MMControl.h"
+#include "platform/MciDevice.h"
 
 #include <memory>
 #include <string>
@@ -21,17 +22,6 @@ public:
     int Error() const override { return error_; }
     void OnDone(std::function<void()> handler) override { done_ = std::move(handler); }
 
-    // One open device: a MIDI sequencer, a wave player or an audio CD.
-    class Device {
-    public:
-        virtual ~Device() = default;
-        virtual bool Play(std::function<void()> ended) = 0; // `ended` on the user-interface thread
-        virtual void Stop() = 0;
-        virtual bool Seek(int step) = 0; // -1: back to the start (prev), +1: next track
-        virtual int Tracks() const { return 1; }
-        virtual bool Playing() const = 0;
-    };
-
 private:
     void Open();
     void Play();
@@ -41,7 +31,7 @@ private:
     std::string fileName_;
     bool notify_ = false;
     int error_ = 0;
-    std::unique_ptr<Device> device_;
+    std::unique_ptr<MciDevice> device_;
     std::function<void()> done_;
     unsigned playGeneration_ = 0;
 };

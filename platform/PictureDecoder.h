@@ -2,6 +2,8 @@
 // its file header, ICO and WMF. The format is decided from the content, never from the file name.
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +13,10 @@ class QImage;
 namespace platform {
 
 inline constexpr int kMaxPictureSide = 16384;
+// Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
+// crafted ones: each is drawn in a child process, and one that takes longer than this (what a saver's
+// start can bear) cannot be used.
+inline constexpr int kMetafileSeconds = 2;
 
 enum class PictureFormat { Unknown, Bmp, HeaderlessDib, Icon, Metafile };
 
@@ -21,5 +27,9 @@ PictureFormat DetectPictureFormat(std::string_view bytes);
 std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes);
 std::shared_ptr<const QImage> DecodePictureFile(const std::string& path);
 std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource);
+
+// The same as pictures for a holder: empty when the file or resource cannot be decoded.
+Picture PictureFromFile(const std::string& path);
+Picture BuiltInPicture(const std::string& resource);
 
 } // namespace platform

@@ -1,8 +1,6 @@
 #include "platform/PictureHolder.h"
 
-#include "platform/PictureDecoder.h"
-
-#include <QImage>
+#include "platform/Platform.h"
 
 namespace platform {
 
@@ -12,34 +10,27 @@ PictureHolder::PictureHolder(int designedWidth, int designedHeight)
 PictureHolder::~PictureHolder() = default;
 
 bool PictureHolder::LoadPicture(const std::string& path) {
-    auto image = DecodePictureFile(path);
-    if (!image) return false;
-    SetImage(std::move(image));
-    return true;
+    return SetPicture(Current().LoadPicture(path));
 }
 
-bool PictureHolder::LoadBuiltIn(const std::string& resource) {
-    auto image = DecodeBuiltInPicture(resource);
-    if (!image) return false;
-    SetImage(std::move(image));
+bool PictureHolder::SetPicture(Picture picture) {
+    if (!picture.image) return false;
+    Rect before = rect_;
+    image_ = std::move(picture.image);
+    rect_.width = picture.width;
+    rect_.height = picture.height;
+    if (changed_) changed_(before);
     return true;
 }
 
 void PictureHolder::AssignPicture(const PictureHolder& other) {
     Rect before = rect_;
     image_ = other.image_;
+    // A holder with a picture has that picture's size.
     if (image_) {
-        rect_.width = image_->width();
-        rect_.height = image_->height();
+        rect_.width = other.rect_.width;
+        rect_.height = other.rect_.height;
     }
-    if (changed_) changed_(before);
-}
-
-void PictureHolder::SetImage(std::shared_ptr<const QImage> image) {
-    Rect before = rect_;
-    image_ = std::move(image);
-    rect_.width = image_->width();
-    rect_.height = image_->height();
     if (changed_) changed_(before);
 }
 

@@ -1,6 +1,7 @@
 // A picture holder: a picture, where it stands, and how large it is.
 #pragma once
 
+#include "platform/Picture.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ public:
 
     // Decodes a BMP, DIB, ICO or WMF file. A file that cannot be decoded leaves the holder as it was.
     bool LoadPicture(const std::string& path);
-    // The built-in picture stored under `resource` in the program.
-    bool LoadBuiltIn(const std::string& resource);
+    // Takes a decoded picture and its size; an empty one leaves the holder as it was.
+    bool SetPicture(Picture picture);
     // Picture = other.Picture: the holder takes the picture (and its size); its corner stays.
     void AssignPicture(const PictureHolder& other);
 
@@ -58,8 +59,6 @@ public:
     };
 
 private:
-    void SetImage(std::shared_ptr<const QImage> image);
-
     Rect rect_;
     std::uint32_t backColor_ = 0;
     std::shared_ptr<const QImage> image_;

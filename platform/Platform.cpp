@@ -16,8 +16,10 @@ Platform& Current() {
     return *installed;
 }
 
-void Install(Platform* platform) {
+Platform* Install(Platform* platform) {
+    Platform* previous = installed;
     installed = platform;
+    return previous;
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // POSIX; tests install a recording fake. Code above platform/ reaches them through platform/Win.h.
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +34,11 @@ public:
     virtual int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                                      std::string_view file) = 0;
     virtual int GetWindowsDirectory(char* buffer, int size) = 0;
+    // Profile writes from here to the matching commit are collected, then replace each file once, so
+    // that a reader or a crash sees all of them or none. Batches nest. The commit is non-zero on success;
+    // a file it cannot write is left as it was.
+    virtual void BeginProfileWrites() = 0;
+    virtual int CommitProfileWrites() = 0;
 
     // USER.
     virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;
@@ -76,6 +83,9 @@ public:
     // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
     virtual bool CanWriteFile(const std::string& path, std::string* error) = 0;
 
+    // A BMP, DIB, ICO or WMF file decoded for a picture holder; an empty picture when it cannot be.
+    virtual Picture LoadPicture(const std::string& path) = 0;
+
     // Windows of the system, created when first loaded.
     virtual std::unique_ptr<SaverWindow> CreateSaverWindow() = 0;
 
@@ -90,6 +100,7 @@ public:
 
 // The platform that the Windows-named functions of platform/Win.h reach.
 Platform& Current();
-void Install(Platform* platform);
+// Returns the platform installed before, so that it can be put back.
+Platform* Install(Platform* platform);
 
 } // namespace platform

@@ -1,12 +1,33 @@
 #include "platform/ProfileFiles.h"
 
+#include "platform/FileLock.h"
+#include "platform/ProfileEncoding.h"
 #include "platform/ProfileText.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+#include <utility>
 
 namespace platform {
+namespace {
+
+// A temporary file this old, found while the lock is held, belongs to a writer that died.
+constexpr std::chrono::seconds kStaleTemporary{5};
+
+std::string LockFileOf(const std::string& target) {
+    std::string dir = DirectoryOf(target);
+    return (dir.empty() ? std::string() : dir + "/") + "." + BaseNameOf(target) + ".lock";
+}
+
+std::string TooLargeWhy(const std::string& path) {
+    return path + " is larger than the " + std::to_string(limits::kProfile >> 20) +
+           " MiB a profile file may hold: it is read as missing and never rewritten";
+}
+
+} // namespace
+
 std::string WindowsDirectoryPath() {
     std::string dir;
     if (const char* windir = std::getenv("VEMOSSS_WINDIR"); windir && *windir)
@@ -21,11 +42,17 @@ std::string WindowsDirectoryPath() {
     return dir;
 }
 
+ProfileFiles::ProfileFiles(std::function<void(std::string_view)> report) : report_(std::move(report)) {}
+
 std::string ProfileFiles::Resolve(std::string_view file) {
     std::string name(file);
     std::string dir = name.find('/') == std::string::npos ? WindowsDirectoryPath() : DirectoryOf(name);
     std::string base = BaseNameOf(name);
     return (dir.empty() ? std::string() : dir + "/") + MatchNameInDirectory(dir, base);
+}
+
+void ProfileFiles::ReportTooLarge(const std::string& path) {
+    if (reported_.insert(path).second && report_) report_(TooLargeWhy(path));
 }
 
 const ProfileIndex* ProfileFiles::Index(std::string_view file) {
@@ -47,9 +74,21 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
         if (!StatRegularFile(k.path, &stamp)) return nullptr;
     }
     if (k.loaded && k.stamp == stamp) return &k.index;
-    std::string text;
-    if (ReadWholeFile(k.path, &text, limits::kProfile) != ReadOutcome::Read) return nullptr;
-    k.index = ProfileIndex(text);
+    std::string bytes;
+    switch (ReadWholeFile(k.path, &bytes, limits::kProfile)) {
+    case ReadOutcome::Read: {
+        DecodedProfile decoded = DecodeProfile(bytes);
+        k.index = ProfileIndex(decoded.encoding == ProfileEncoding::Ansi ? decoded.text
+                                                                         : AnsiFromUtf8(decoded.text));
+        break;
+    }
+    case ReadOutcome::TooLarge:
+        ReportTooLarge(k.path);
+        k.index = ProfileIndex(); // as if missing; kept so that the file is not opened at every read
+        break;
+    case ReadOutcome::Unreadable:
+        return nullptr;
+    }
     // A write during the read could leave the stamp unchanged on a coarse clock: stat again afterwards.
     FileStamp after;
     k.loaded = StatRegularFile(k.path, &after) && after == stamp;
@@ -75,25 +114,84 @@ int ProfileFiles::GetPrivateProfileInt(std::string_view section, std::string_vie
                                        std::string_view file) {
     const ProfileIndex* index = Index(file);
     const std::string* found = index ? index->Find(section, key) : nullptr;
-    return found ? ProfileInteger(*found) : def;
+    return found ? ProfileInteger(*found, def) : def;
 }
 
 int ProfileFiles::WritePrivateProfileString(std::string_view section, std::string_view key,
                                             std::string_view value, std::string_view file,
                                             std::string* error) {
-    std::string path = Resolve(file);
-    std::string why = MakeDirectories(DirectoryOf(path));
-    std::string text;
-    if (why.empty()) {
-        struct stat st {};
-        bool exists = ::stat(path.c_str(), &st) == 0;
-        if (exists && ReadWholeFile(path, &text, limits::kProfile) != ReadOutcome::Read)
-            why = "cannot read " + path;
+    Assignment write{std::string(section), std::string(key), std::string(value)};
+    if (batchDepth_ > 0) {
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const PendingFile& p) { return p.file == file; });
+        if (it == pending_.end()) it = pending_.insert(pending_.end(), PendingFile{std::string(file), {}});
+        it->writes.push_back(std::move(write));
+        if (error) error->clear();
+        return 1;
     }
-    if (why.empty()) why = ReplaceFileAtomically(path, ProfileAssign(text, section, key, value));
-    known_.clear();
+    std::string why = Replace(Resolve(file), {write});
     if (error) *error = why;
     return why.empty() ? 1 : 0;
+}
+
+void ProfileFiles::BeginWrites() {
+    ++batchDepth_;
+}
+
+int ProfileFiles::CommitWrites(std::string* error) {
+    if (error) error->clear();
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return 1;
+    // Names that differ only in letter case can stand for one file: that file is still replaced once.
+    std::vector<std::pair<std::string, std::vector<Assignment>>> byPath;
+    for (PendingFile& p : std::exchange(pending_, {})) {
+        std::string path = Resolve(p.file);
+        auto it = std::find_if(byPath.begin(), byPath.end(), [&](const auto& e) { return e.first == path; });
+        if (it == byPath.end()) it = byPath.insert(byPath.end(), {path, {}});
+        for (Assignment& a : p.writes) it->second.push_back(std::move(a));
+    }
+    std::string whys;
+    for (const auto& [path, writes] : byPath) {
+        std::string why = Replace(path, writes);
+        if (!why.empty()) whys += (whys.empty() ? "" : "; ") + why;
+    }
+    if (error) *error = whys;
+    return whys.empty() ? 1 : 0;
+}
+
+std::string ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
+    known_.clear();
+    if (std::string why = MakeDirectories(DirectoryOf(path)); !why.empty()) return why;
+    const std::string target = ReplacedFile(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return "cannot replace " + target + ": not a regular file";
+
+    // One read-modify-rename at a time across processes; the rename lets readers go on meanwhile.
+    FileLock lock;
+    if (std::string why = lock.Acquire(LockFileOf(target), lockWait_); !why.empty()) return why;
+    RemoveStaleTemporaries(target, kStaleTemporary);
+    std::string bytes;
+    if (::access(target.c_str(), F_OK) == 0) {
+        switch (ReadWholeFile(target, &bytes, limits::kProfile)) {
+        case ReadOutcome::Read:
+            break;
+        case ReadOutcome::TooLarge:
+            ReportTooLarge(target);
+            return TooLargeWhy(target);
+        case ReadOutcome::Unreadable:
+            return "cannot read " + target;
+        }
+    }
+    DecodedProfile decoded = DecodeProfile(bytes);
+    const bool ansi = decoded.encoding == ProfileEncoding::Ansi;
+    for (const Assignment& w : writes) {
+        if (ansi)
+            decoded.text = ProfileAssign(decoded.text, w.section, w.key, w.value);
+        else
+            decoded.text = ProfileAssign(decoded.text, Utf8FromAnsi(w.section), Utf8FromAnsi(w.key),
+                                         Utf8FromAnsi(w.value));
+    }
+    return ReplaceFileAtomically(target, EncodeProfile(decoded));
 }
 
 } // namespace platform

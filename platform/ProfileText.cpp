@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace platform {
 namespace {
@@ -45,11 +44,12 @@ Line LineAt(std::string_view text, std::size_t pos) {
     return line;
 }
 
-// "[name]" (blanks allowed around it and the name): the trimmed name; nullopt for any other line.
+// "[name]" (blanks allowed around it and the name): the trimmed name, which runs to the last ']' of the
+// line, as Windows reads it; nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view content) {
     std::string_view s = Trim(content);
     if (s.empty() || s.front() != '[') return std::nullopt;
-    std::size_t close = s.find(']');
+    std::size_t close = s.rfind(']');
     if (close == std::string_view::npos) return std::nullopt;
     return Trim(s.substr(1, close - 1));
 }
@@ -156,50 +156,70 @@ std::string ProfileAssign(std::string_view text, std::string_view section, std::
     return out;
 }
 
+std::size_t ProfileIndex::NameHash::operator()(std::string_view s) const noexcept {
+    std::size_t h = 14695981039346656037ull; // FNV-1a over the lower-case bytes
+    for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+    return h;
+}
+
+bool ProfileIndex::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return SameName(a, b);
+}
+
 ProfileIndex::ProfileIndex(std::string_view text) {
-    Section* current = nullptr;
+    Entries* current = nullptr;
     for (std::size_t pos = 0; pos < text.size();) {
         Line line = LineAt(text, pos);
         std::string_view content = text.substr(line.begin, line.end - line.begin);
         pos = line.next;
         if (auto name = SectionName(content)) {
-            bool seen = false;
-            for (const Section& s : sections_) seen = seen || SameName(s.name, *name);
-            current = seen ? nullptr : &sections_.emplace_back(Section{std::string(*name), {}});
+            auto [it, added] = sections_.try_emplace(std::string(*name));
+            current = added ? &it->second : nullptr; // a repeated section is never reached
             continue;
         }
         if (!current) continue;
         auto entry = EntryOf(content);
-        if (!entry) continue;
-        bool seen = false;
-        for (const auto& e : current->entries) seen = seen || SameName(e.first, entry->key);
-        if (!seen) current->entries.emplace_back(std::string(entry->key), CleanValue(entry->value));
+        if (!entry || current->find(entry->key) != current->end()) continue;
+        current->emplace(std::string(entry->key), CleanValue(entry->value));
     }
 }
 
 const std::string* ProfileIndex::Find(std::string_view section, std::string_view key) const {
-    for (const Section& s : sections_) {
-        if (!SameName(s.name, section)) continue;
-        for (const auto& e : s.entries)
-            if (SameName(e.first, key)) return &e.second;
-        return nullptr;
-    }
-    return nullptr;
+    auto s = sections_.find(section);
+    if (s == sections_.end()) return nullptr;
+    auto e = s->second.find(key);
+    return e == s->second.end() ? nullptr : &e->second;
 }
 
-int ProfileInteger(std::string_view value) {
+int ProfileInteger(std::string_view value, int def) {
     std::string_view s = Trim(value);
+    if (s.empty()) return def;
     bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    if (s.front() == '-' || s.front() == '+') {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    std::int64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        n = std::min<std::int64_t>(n * 10 + (c - '0'), std::numeric_limits<int>::max());
+    unsigned base = 10;
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
     }
-    return static_cast<int>(negative ? -n : n);
+    // Digits accumulate modulo 2^32, as Windows' conversion does; the first other character ends them.
+    std::uint32_t n = 0;
+    for (char c : s) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            break;
+        n = n * base + digit;
+    }
+    if (negative) n = 0u - n;
+    return static_cast<int>(n); // two's complement: 4294967295 is -1
 }
 
 } // namespace platform

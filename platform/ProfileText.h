@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 namespace platform {
 
 // The value of `key` in `section`, or nullopt when either is missing. Section and key names match without
 // regard to ASCII letter case, the first match wins, blanks around names and values are trimmed and one
-// pair of matching quotes around a value is removed. Bytes are passed through unchanged; a NUL ends a value.
+// pair of matching quotes around a value is removed. A section's name runs to the last ']' of its header
+// line. Bytes are passed through unchanged; a NUL ends a value.
 std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
                                          std::string_view key);
 
@@ -29,14 +29,22 @@ public:
     const std::string* Find(std::string_view section, std::string_view key) const;
 
 private:
-    struct Section {
-        std::string name;
-        std::vector<std::pair<std::string, std::string>> entries; // first of each key only
+    // Names compare without regard to ASCII letter case; lookups take a string_view as it is.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept;
     };
-    std::vector<Section> sections_; // first of each name only
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    template <typename T> using ByName = std::unordered_map<std::string, T, NameHash, NameEqual>;
+    using Entries = ByName<std::string>; // first of each key only
+    ByName<Entries> sections_;           // first of each name only
 };
 
-// The integer GetPrivateProfileInt makes of a value: optional blanks and sign, then decimal digits.
-int ProfileInteger(std::string_view value);
+// The integer GetPrivateProfileInt makes of a value: `def` for an empty one; else optional blanks and
+// sign, then decimal digits or "0x" and hexadecimal ones, up to the first other character, modulo 2^32.
+int ProfileInteger(std::string_view value, int def);
 
 } // namespace platform

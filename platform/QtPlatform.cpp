@@ -1,14 +1,17 @@
 #include "platform/QtPlatform.h"
 
 #include "platform/Audio.h"
+#include "platform/BlitTarget.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
 #include "platform/MciPlayer.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
-#include "platform/QtPaint.h"
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
 #include "platform/SystemInfo.h"
+#include "platform/Termination.h"
+#include "platform/Win.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,31 +21,24 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
+// Long enough for ExitSaver's steps, short enough for a launcher that waits a second or two.
+constexpr std::chrono::milliseconds kTerminationGrace{600};
 
 constexpr unsigned kSetScreenSaveActive = 17;
 constexpr int kTopmost = -1;
 
 } // namespace
 
-QtPlatform::QtPlatform() = default;
+QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
 QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
@@ -62,24 +58,16 @@ int QtPlatform::RunMessageLoop() {
 }
 
 void QtPlatform::CatchTermination() {
-    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    platform::CatchTermination();
+    EndLateAfterTermination(kTerminationGrace);
 }
 
 void QtPlatform::OnTerminate(std::function<void()> handler) {
     CatchTermination();
-    if (signalPipe[0] < 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app_.get());
+    if (TerminationFd() < 0) return;
+    auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, app_.get());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
-        char buffer[16];
-        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        handler();
+        if (TakeTermination()) handler();
     });
 }
 
@@ -92,6 +80,17 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
                                           std::string_view value, std::string_view file) {
     std::string error;
     int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
+    if (!ok) ReportProblem("settings not written: " + error);
+    return ok;
+}
+
+void QtPlatform::BeginProfileWrites() {
+    profiles_.BeginWrites();
+}
+
+int QtPlatform::CommitProfileWrites() {
+    std::string error;
+    int ok = profiles_.CommitWrites(&error);
     if (!ok) ReportProblem("settings not written: " + error);
     return ok;
 }
@@ -160,8 +159,7 @@ SystemMenu* QtPlatform::GetSystemMenu(Window* window, bool revert) {
 }
 
 bool QtPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) {
-    constexpr unsigned kByPosition = 0x400;
-    if (!menu || !(flags & kByPosition)) return false;
+    if (!menu || !(flags & win::MF_BYPOSITION)) return false;
     return menu->RemoveByPosition(position);
 }
 
@@ -186,15 +184,10 @@ void QtPlatform::ProcessMessages() {
 
 bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
                         int ySrc, std::uint32_t) {
-    auto* painter = dynamic_cast<PainterDC*>(dest);
+    auto* target = dynamic_cast<BlitTarget*>(dest);
     PictureHolder* holder = HolderOf(src);
-    if (!painter || !holder) return false;
-    QRect target(x, y, cx, cy);
-    if (!target.intersects(painter->dirty)) return true; // clipped away
-    const auto& image = holder->Image();
-    if (!image || image->hasAlphaChannel())
-        painter->painter.fillRect(target, ColorFromRgb(holder->BackColor()));
-    if (image) painter->painter.drawImage(target, *image, QRect(xSrc, ySrc, cx, cy));
+    if (!target || !holder) return false;
+    target->Blit(x, y, cx, cy, *holder, xSrc, ySrc);
     return true;
 }
 
@@ -237,6 +230,10 @@ bool QtPlatform::CanWriteFile(const std::string& path, std::string* error) {
     std::string why = WritableFile(path);
     if (error) *error = why;
     return why.empty();
+}
+
+Picture QtPlatform::LoadPicture(const std::string& path) {
+    return PictureFromFile(path);
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {

@@ -25,7 +25,8 @@ public:
     void StartToolkit(int& argc, char** argv, Toolkit use);
     int RunMessageLoop();
     // From here on SIGTERM and SIGINT are caught; once OnTerminate has named a handler it runs on the
-    // user-interface thread, also for a signal that came before.
+    // user-interface thread, also for a signal that came before. A signal still not acted on after a
+    // moment ends the process as if it had not been caught.
     void CatchTermination();
     void OnTerminate(std::function<void()> handler);
 
@@ -36,6 +37,8 @@ public:
     int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                              std::string_view file) override;
     int GetWindowsDirectory(char* buffer, int size) override;
+    void BeginProfileWrites() override;
+    int CommitProfileWrites() override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;
@@ -60,6 +63,7 @@ public:
                       std::string* error) override;
     bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
     bool CanWriteFile(const std::string& path, std::string* error) override;
+    Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;

@@ -1,6 +1,7 @@
 #include "platform/QtSaverWindow.h"
 
 #include "platform/QtPaint.h"
+#include "platform/ServerDrawing.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace platform {
@@ -17,34 +19,55 @@ QRect ToQRect(const Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+QRect Scaled(const QRect& r, qreal factor) {
+    return QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor).toAlignedRect();
+}
+
 } // namespace
 
-QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer) : music_(std::move(musicPlayer)) {
+QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer)
+    : SaverWindowBase(std::move(musicPlayer)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Vemo's Screen Saver I"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    if (xcb_connection_t* connection = ServerDrawingConnection()) {
+        // Painted on screen with no paint engine: Qt keeps no backing store for it and sends only the
+        // exposed region, which the canvas repaints from its pixmaps.
+        setAttribute(Qt::WA_PaintOnScreen);
+        DrawOnServer(XcbCanvas::Create(connection, static_cast<xcb_window_t>(winId())));
+        if (!canvas_) setAttribute(Qt::WA_PaintOnScreen, false);
+    }
     SetBackColor(0);
-    main_.LoadBuiltIn("pictures/face.bmp");
-    second_.LoadBuiltIn("pictures/face-hurt.bmp");
-    main_.OnChange([this](const Rect& before) {
-        update(ToQRect(before));
-        update(ToQRect(main_.Bounds()));
-    });
-    pattern_.OnChange([this](const Rect&) { update(); });
-
-    animationTimer_.setTimerType(Qt::PreciseTimer);
-    animationTimer_.setInterval(10);
-    connect(&animationTimer_, &QTimer::timeout, this, [this] { Tick(); });
-    animationTimer_.start();
 }
 
 QtSaverWindow::~QtSaverWindow() = default;
 
-void QtSaverWindow::Tick() {
-    if (events_.animationTick) events_.animationTick();
+QPaintEngine* QtSaverWindow::paintEngine() const {
+    return canvas_ ? nullptr : QWidget::paintEngine();
+}
+
+QRect QtSaverWindow::ToDevice(const QRect& logical) const {
+    return Scaled(logical, devicePixelRatioF());
+}
+
+QRect QtSaverWindow::ToLogical(const Rect& device) const {
+    return Scaled(ToQRect(device), 1 / devicePixelRatioF());
+}
+
+void QtSaverWindow::PictureMoved(const Rect& before) {
+    update(ToLogical(before));
+    update(ToLogical(main_.Bounds()));
+}
+
+void QtSaverWindow::BackgroundChanged() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ColorFromRgb(backColor_));
+    setPalette(p);
+    update();
+    for (auto& cover : covers_) cover->update();
 }
 
 void QtSaverWindow::ShowMaximized() {
@@ -74,8 +97,11 @@ QtSaverWindow::Cover::Cover(QtSaverWindow* saver, const QRect& geometry)
 
 void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), saver_->palette().color(QPalette::Window));
-    PainterDC dc(painter, event->rect());
+    const qreal scale = devicePixelRatioF();
+    painter.scale(1 / scale, 1 / scale);
+    const QRect dirty = Scaled(event->rect(), scale);
+    painter.fillRect(dirty, ColorFromRgb(saver_->backColor_));
+    PainterDC dc(painter, dirty);
     if (saver_->events_.paint) saver_->events_.paint(&dc);
 }
 
@@ -93,12 +119,8 @@ void QtSaverWindow::Cover::mouseMoveEvent(QMouseEvent* event) {
     saver_->events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
-void QtSaverWindow::SetBackColor(std::uint32_t rgb) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ColorFromRgb(rgb));
-    setPalette(p);
-    update();
-    for (auto& cover : covers_) cover->update();
+void QtSaverWindow::Cover::wheelEvent(QWheelEvent*) {
+    if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 
 void QtSaverWindow::MakeTopmost() {
@@ -131,19 +153,44 @@ void QtSaverWindow::HeldKeys::SetSwitch(bool released) {
 
 bool QtSaverWindow::event(QEvent* event) {
     // The keyboard can only be grabbed once the window is on screen.
-    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) HoldKeys();
+    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) {
+        HoldKeys();
+        KeepCursorHidden();
+    }
+    // Qt's X11 plug-in makes a new native window when the flags change (topmost) without telling the widget:
+    // draw on whichever its window has now.
+    if (canvas_ && windowHandle()) canvas_->SetWindow(static_cast<xcb_window_t>(windowHandle()->winId()));
     return QWidget::event(event);
 }
 
+void QtSaverWindow::KeepCursorHidden() {
+    // A flag change (topmost) makes the native window anew, and a new one starts with the default cursor.
+    if (const QCursor* current = QGuiApplication::overrideCursor()) {
+        const QCursor blank = *current;
+        QGuiApplication::changeOverrideCursor(blank);
+    }
+}
+
 void QtSaverWindow::paintEvent(QPaintEvent* event) {
+    const qreal scale = devicePixelRatioF();
+    if (canvas_) {
+        for (const QRect& r : event->region()) {
+            const QRect d = Scaled(r, scale);
+            canvas_->Repaint(Rect{d.x(), d.y(), d.width(), d.height()}, main_, events_.paint);
+        }
+        return;
+    }
     QPainter painter(this);
-    const QRect dirty = event->rect();
+    painter.scale(1 / scale, 1 / scale);
+    QRegion region;
+    for (const QRect& r : event->region()) region += Scaled(r, scale);
+    const QRect dirty = region.boundingRect();
     const QRect picture = ToQRect(main_.Bounds());
     const auto& image = main_.Image();
     const bool opaquePicture = image && !image->hasAlphaChannel() && image->size() == picture.size();
     // Only what the picture does not cover opaquely needs the background: small fills stay on this thread.
-    const QRegion background = opaquePicture ? event->region().subtracted(picture) : event->region();
-    for (const QRect& r : background) painter.fillRect(r, palette().color(QPalette::Window));
+    const QRegion background = opaquePicture ? region.subtracted(picture) : region;
+    for (const QRect& r : background) painter.fillRect(r, ColorFromRgb(backColor_));
     PainterDC dc(painter, dirty);
     if (events_.paint) events_.paint(&dc);
     if (picture.intersects(dirty)) {
@@ -157,13 +204,17 @@ void QtSaverWindow::resizeEvent(QResizeEvent* event) {
     if (events_.resize) events_.resize();
 }
 
-bool QtSaverWindow::OverPicture(const QPointF& pos) const {
-    return ToQRect(main_.Bounds()).contains(pos.toPoint());
+bool QtSaverWindow::OverPicture(const QPointF& devicePos) const {
+    return ToQRect(main_.Bounds()).contains(devicePos.toPoint());
+}
+
+QPointF QtSaverWindow::DevicePosition(const QSinglePointEvent* event) const {
+    return event->position() * devicePixelRatioF();
 }
 
 void QtSaverWindow::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
-    pressedOnPicture_ = OverPicture(event->position());
+    pressedOnPicture_ = OverPicture(DevicePosition(event));
     const auto& handler = pressedOnPicture_ ? events_.pictureMouseDown : events_.mouseDown;
     if (handler) handler();
 }
@@ -172,17 +223,22 @@ void QtSaverWindow::mouseReleaseEvent(QMouseEvent* event) {
     // A click is a press and a release over the same element.
     if (!pressed_) return;
     pressed_ = false;
-    if (OverPicture(event->position()) != pressedOnPicture_) return;
+    if (OverPicture(DevicePosition(event)) != pressedOnPicture_) return;
     const auto& handler = pressedOnPicture_ ? events_.pictureClick : events_.click;
     if (handler) handler();
 }
 
 void QtSaverWindow::mouseMoveEvent(QMouseEvent* event) {
     // Moves over the picture have no handler.
-    if (OverPicture(event->position())) return;
-    if (events_.mouseMove)
-        events_.mouseMove(static_cast<float>(event->position().x()),
-                          static_cast<float>(event->position().y()));
+    if (OverPicture(DevicePosition(event))) return;
+    const QPointF at = DevicePosition(event);
+    if (events_.mouseMove) events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void QtSaverWindow::wheelEvent(QWheelEvent* event) {
+    // The wheel is a pair of buttons on X11: a turn is a button pressed.
+    const auto& handler = OverPicture(DevicePosition(event)) ? events_.pictureMouseDown : events_.mouseDown;
+    if (handler) handler();
 }
 
 void QtSaverWindow::keyPressEvent(QKeyEvent* event) {

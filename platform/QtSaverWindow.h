@@ -1,32 +1,28 @@
-// The saver window on Qt: a frameless full-screen widget that draws its background and moving picture.
+// The saver window on Qt: a frameless full-screen widget. On X11 its pictures are drawn on the server; Qt's
+// backing store never paints it. Elsewhere it paints through QPainter. Its coordinates are device pixels.
 #pragma once
 
-#include "platform/SaverWindow.h"
+#include "platform/SaverWindowBase.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class QSinglePointEvent;
+
 namespace platform {
 
-class QtSaverWindow final : public QWidget, public SaverWindow {
+class QtSaverWindow final : public QWidget, public SaverWindowBase {
 public:
     QtSaverWindow(std::unique_ptr<MMControl> musicPlayer);
     ~QtSaverWindow() override;
 
-    void SetEvents(SaverEvents events) override { events_ = std::move(events); }
     void ShowMaximized() override;
-    void SetBackColor(std::uint32_t rgb) override;
-    int OuterWidth() const override { return frameGeometry().width(); }
-    int OuterHeight() const override { return frameGeometry().height(); }
-    PictureHolder& MainPicture() override { return main_; }
-    PictureHolder& SecondPicture() override { return second_; }
-    PictureHolder& SparePicture() override { return spare_; }
-    PictureHolder& PatternPicture() override { return pattern_; }
-    MMControl& MusicPlayer() override { return *music_; }
+    int OuterWidth() const override { return qRound(frameGeometry().width() * devicePixelRatioF()); }
+    int OuterHeight() const override { return qRound(frameGeometry().height() * devicePixelRatioF()); }
     SystemKeyLock& KeyLock() override { return lock_; }
+    QPaintEngine* paintEngine() const override;
 
     void MakeTopmost() override;
     void SetEnabled(bool enabled) override;
@@ -41,12 +37,15 @@ public:
     }
 
 protected:
+    void PictureMoved(const Rect& before) override;
+    void BackgroundChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -63,10 +62,11 @@ private:
         void mouseReleaseEvent(QMouseEvent* event) override;
         void mouseMoveEvent(QMouseEvent* event) override;
         void keyPressEvent(QKeyEvent* event) override { saver_->keyPressEvent(event); }
+        void wheelEvent(QWheelEvent* event) override;
 
     private:
         QPointF SaverPosition(const QPointF& local) const {
-            return saver_->mapFromGlobal(mapToGlobal(local));
+            return saver_->mapFromGlobal(mapToGlobal(local)) * saver_->devicePixelRatioF();
         }
         QtSaverWindow* saver_;
     };
@@ -83,17 +83,14 @@ private:
         bool released_ = false;
     };
     void HoldKeys();
-    bool OverPicture(const QPointF& pos) const;
-    void Tick();
+    void KeepCursorHidden();
+    bool OverPicture(const QPointF& devicePos) const;
+    QPointF DevicePosition(const QSinglePointEvent* event) const;
+    // Between Qt's logical pixels and the device pixels the saver works in.
+    QRect ToDevice(const QRect& logical) const;
+    QRect ToLogical(const Rect& device) const;
 
-    SaverEvents events_;
-    PictureHolder main_{100, 125};
-    PictureHolder second_{100, 125};
-    PictureHolder spare_{100, 125};
-    PictureHolder pattern_{32, 32};
-    std::unique_ptr<MMControl> music_;
     HeldKeys lock_{this};
-    QTimer animationTimer_;
     std::vector<std::unique_ptr<Cover>> covers_;
     bool pressedOnPicture_ = false;
     bool pressed_ = false;

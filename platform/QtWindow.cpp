@@ -125,7 +125,9 @@ void QtWindow::MakeSystemModal() {
 void QtWindow::Grab() {
     if (!systemModal_ || !widget_->isVisible()) return;
     widget_->grabKeyboard();
-    widget_->grabMouse();
+    // The pointer is held by the window, not the widget: a widget grab would send every click to the
+    // dialog itself, and its buttons would never see one.
+    if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(true);
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -147,7 +149,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::Hide && systemModal_) {
             widget_->releaseKeyboard();
-            widget_->releaseMouse();
+            if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(false);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -12,36 +12,45 @@ void OpenPrompt(Saver& saver) {
 
 } // namespace
 
-void EndOrAsk(Saver& saver, std::string_view ignoreKey) {
-    if (ReadSetting(ignoreKey) == "True") return;
-    std::string protection = ReadSetting("PWProtected");
-    if (protection == "0" || protection.empty()) ExitSaver(saver.window);
+void EndOrAsk(Saver& saver, const SettingKey& ignoreKey) {
+    if (ReadSetting(ignoreKey) == value::kTrue) return;
+    std::string protection = ReadSetting(setting::kPWProtected);
+    if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
     OpenPrompt(saver);
 }
 
 void HandlePointerMove(Saver& saver, float x, float y) {
+    // The count stays in 16 bits: past kMoveCountLimit it starts again above kMovesBeforePrompt, so a
+    // protected saver still asks at once.
+    constexpr std::int16_t kMoveCountLimit = 100, kMoveCountRestart = 5, kMovesBeforePrompt = 2;
     SaverState& s = saver.state;
-    if (ReadSetting("Ignore Mouse") == "True") return;
+    if (ReadSetting(setting::kIgnoreMouse) == value::kTrue) return;
     s.MoveCount = static_cast<std::int16_t>(s.MoveCount + 1);
-    if (s.MoveCount > 100) s.MoveCount = 5;
+    if (s.MoveCount > kMoveCountLimit) s.MoveCount = kMoveCountRestart;
     if (s.LastX == 0 && s.LastY == 0) {
         s.LastX = CInt(x);
         s.LastY = CInt(y);
         return;
     }
     if (s.LastX != x || s.LastY != y) {
-        std::string protection = ReadSetting("PWProtected");
-        if (protection == "0" || protection.empty()) ExitSaver(saver.window);
-        if (protection == "1" && s.MoveCount > 2) OpenPrompt(saver);
+        std::string protection = ReadSetting(setting::kPWProtected);
+        if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
+        if (protection == value::kOn && s.MoveCount > kMovesBeforePrompt) OpenPrompt(saver);
         return;
     }
     s.LastX = 0;
     s.LastY = 0;
 }
 
+void ForgetPointerMoves(SaverState& s) {
+    s.MoveCount = 0;
+    s.LastX = 0;
+    s.LastY = 0;
+}
+
 void WireSaverInput(Saver& saver, platform::SaverEvents& events) {
-    auto mouse = [&saver] { EndOrAsk(saver, "Ignore Mouse"); };
-    auto keyboard = [&saver] { EndOrAsk(saver, "Ignore Keyboard"); };
+    auto mouse = [&saver] { EndOrAsk(saver, setting::kIgnoreMouse); };
+    auto keyboard = [&saver] { EndOrAsk(saver, setting::kIgnoreKeyboard); };
     events.click = mouse;
     events.mouseDown = mouse;
     events.keyDown = keyboard;

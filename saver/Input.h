@@ -3,13 +3,15 @@
 
 #include "platform/SaverWindow.h"
 #include "saver/SaverState.h"
-
-#include <string_view>
+#include "store/SettingKeys.h"
 
 // Unless `ignoreKey` is exactly "True": end the saver, or open the password prompt when protected.
-void EndOrAsk(Saver& saver, std::string_view ignoreKey);
+void EndOrAsk(Saver& saver, const SettingKey& ignoreKey);
 // The first move only records the position; a move away from it ends the saver or asks for the password.
 void HandlePointerMove(Saver& saver, float x, float y);
+
+// After the password prompt gives the saver its input back: the next move is a first move again.
+void ForgetPointerMoves(SaverState& state);
 
 // The input handlers of the window and of MainPicture.
 void WireSaverInput(Saver& saver, platform::SaverEvents& events);

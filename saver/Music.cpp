@@ -5,22 +5,22 @@
 
 void StartMusicAtLoad(Saver& saver) {
     platform::MMControl& player = saver.window.MusicPlayer();
-    std::string music = ReadSetting("Background Music");
-    std::string file = ReadSetting("Background Music File");
+    std::string music = ReadSetting(setting::kBackgroundMusic);
+    std::string file = ReadSetting(setting::kBackgroundMusicFile);
     if (win::waveOutGetNumDevs() == 0) return;
-    if (music == "MIDI") {
+    if (music == value::kMidi) {
         player.SetDeviceType("Sequencer");
         player.SetNotify(false);
         player.SetFileName(file);
         player.SetCommand("open");
         player.SetCommand("play");
         player.SetNotify(true);
-    } else if (music == "CD Audio") {
+    } else if (music == value::kCdAudio) {
         player.SetDeviceType("CDAudio");
         player.SetNotify(true);
         player.SetCommand("open");
         player.SetCommand("play");
-    } else if (music == "Other") {
+    } else if (music == value::kOtherMusic) {
         player.SetDeviceType("WaveAudio");
         player.SetFileName(file);
         player.SetNotify(false);
@@ -31,22 +31,27 @@ void StartMusicAtLoad(Saver& saver) {
     }
 }
 
+namespace {
+// CdTrackCounter holds the tracks still to play plus this, so that 0 can mean "not counted yet".
+constexpr double kTrackCounterBase = 10;
+} // namespace
+
 void MusicDone(Saver& saver) {
     platform::MMControl& player = saver.window.MusicPlayer();
     SaverState& s = saver.state;
-    std::string music = ReadSetting("Background Music");
+    std::string music = ReadSetting(setting::kBackgroundMusic);
     player.SetNotify(false);
-    if (music == "Other" || music == "MIDI") {
+    if (music == value::kOtherMusic || music == value::kMidi) {
         player.SetCommand("prev");
-    } else if (music == "CD Audio") {
-        if (s.CdTrackCounter == 0) s.CdTrackCounter = player.Tracks() + 10;
-        if (s.CdTrackCounter - 10 >= 1) {
+    } else if (music == value::kCdAudio) {
+        if (s.CdTrackCounter == 0) s.CdTrackCounter = player.Tracks() + kTrackCounterBase;
+        if (s.CdTrackCounter - kTrackCounterBase >= 1) {
             player.SetCommand("next");
             s.CdTrackCounter -= 1;
         } else {
             player.SetCommand("close");
             player.SetCommand("open");
-            s.CdTrackCounter = player.Tracks() + 10;
+            s.CdTrackCounter = player.Tracks() + kTrackCounterBase;
         }
     }
     player.SetCommand("play");

@@ -2,12 +2,12 @@
 
 #include "common/Numbers.h"
 #include "common/Random.h"
-#include "password/PasswordPrompt.h"
 #include "saver/Animation.h"
 #include "saver/Input.h"
 #include "saver/Music.h"
 #include "store/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string ScreenResolutionText() {
@@ -17,38 +17,32 @@ std::string ScreenResolutionText() {
 }
 
 void ReadScreenSize(std::string_view res, SaverState& state) {
-    std::size_t widthDigits = 0, heightDigits = 0;
-    switch (res.size()) {
-    case 7:
-        widthDigits = 3, heightDigits = 3;
-        break;
-    case 8:
-        widthDigits = 4, heightDigits = 3;
-        break;
-    case 9:
-        widthDigits = 4, heightDigits = 4;
-        break;
-    default:
-        return;
-    }
-    state.ScreenWidth = CInt(Val(res.substr(0, widthDigits)));
-    state.ScreenHeight = CInt(Val(res.substr(res.size() - heightDigits)));
+    // The number of digits does not matter: a portrait 768x1024 or a 3840x2160 screen is read whole.
+    const std::size_t x = res.find('x');
+    if (x == std::string_view::npos) return;
+    const std::string_view width = res.substr(0, x), height = res.substr(x + 1);
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(width) || !digits(height)) return;
+    state.ScreenWidth = CInt(Val(width));
+    state.ScreenHeight = CInt(Val(height));
 }
 
 namespace {
 
 bool NamesAFile(const std::string& value) {
-    return !value.empty() && value != "0";
+    return !value.empty() && value != value::kNoPictureFile;
 }
 
 void PrepareBackground(Saver& saver) {
     SaverState& s = saver.state;
-    std::string colour = ReadSetting("Colour");
-    if (colour == "No background colour selected") {
+    std::string colour = ReadSetting(setting::kColour);
+    if (colour == value::kNoBackgroundColour) {
         saver.window.SetBackColor(0);
-    } else if (colour == "Pattern") {
-        std::string file = ReadSetting("Pattern File");
-        if (file == "No background picture selected") file.clear();
+    } else if (colour == value::kPattern) {
+        std::string file = ReadSetting(setting::kPatternFile);
+        if (file == caption::kNoBackgroundPicture) file.clear();
         platform::PictureHolder& pattern = saver.window.PatternPicture();
         if (file.empty()) pattern.SetBackColor(0);
         if (!file.empty()) pattern.LoadPicture(file);
@@ -58,7 +52,7 @@ void PrepareBackground(Saver& saver) {
     } else {
         s.PatternOn = false;
     }
-    if (colour != "Pattern" && colour != "No background colour selected")
+    if (colour != value::kPattern && colour != value::kNoBackgroundColour)
         saver.window.SetBackColor(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFFu);
 }
 
@@ -77,34 +71,40 @@ void SaverLoad(Saver& saver) {
     if (w.MusicPlayer().Mode() != 0) w.MusicPlayer().SetCommand("Close");
     ReadScreenSize(res, s);
 
-    s.Speed = CInt(Val(ReadSetting("Speed")));
-    if (s.Speed == 0) s.Speed = 5;
+    s.Speed = CInt(Val(ReadSetting(setting::kSpeed)));
+    if (s.Speed == 0) s.Speed = setting::kSaverSpeed;
+    // A value edited by hand beyond what the dialog offers would send the picture off the screen for good.
+    s.Speed = static_cast<std::int16_t>(
+        std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
 
-    if (std::string picture = ReadSetting("Picture"); NamesAFile(picture))
+    if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);
 
     Randomize(win::Timer());
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd() * s.ScreenHeight)));
     s.TravelForward = true;
 
+    // The standard system menu's Close command sits at position 6; once it is gone, the separator that
+    // followed it moves up into that place and goes as well.
+    constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
-    if (std::string picture2 = ReadSetting("Picture2"); NamesAFile(picture2))
+    if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
         w.SecondPicture().LoadPicture(picture2);
 
     s.SoundOn = win::waveOutGetNumDevs() > 0;
-    std::string mute = ReadSetting("Mute");
-    if (mute == "True") s.SoundOn = false;
-    if (mute == "False") s.SoundOn = true;
+    std::string mute = ReadSetting(setting::kMute);
+    if (mute == value::kTrue) s.SoundOn = false;
+    if (mute == value::kFalse) s.SoundOn = true;
 
     PrepareBackground(saver);
     StartMusicAtLoad(saver);
 
-    if (ReadSetting("Method") == "Bounce") {
+    if (ReadSetting(setting::kMethod) == value::kBounce) {
         Randomize(win::Timer());
-        s.BounceDirection = static_cast<std::int16_t>(static_cast<int>(Rnd() * 4) + 1);
+        s.BounceDirection = static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd() * 4));
     }
     s.Loading = false;
 }
@@ -137,12 +137,24 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
-Saver& LoadTheSaver() {
+namespace {
+Saver* loadedSaver = nullptr;
+}
+
+Saver* LoadedSaver() {
+    return loadedSaver;
+}
+
+Saver& LoadTheSaver(const PromptOpener& openPrompt) {
     // Lives until the process ends through ExitSaver; never destroyed.
-    static Saver* saver = [] {
+    static Saver* saver = [&openPrompt] {
         auto* s = new Saver(*platform::Current().CreateSaverWindow().release());
-        s->openPasswordPrompt = [s] { OpenPasswordPrompt(*s); };
+        if (openPrompt)
+            s->openPasswordPrompt = [s, openPrompt] {
+                openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
+            };
         LoadSaverWindow(*s);
+        loadedSaver = s;
         return s;
     }();
     return *saver;

@@ -4,12 +4,13 @@
 #include "platform/Win.h"
 #include "saver/SaverState.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 // "1024x768": the screen's width and height in pixels.
 std::string ScreenResolutionText();
-// ScreenWidth and ScreenHeight from that text, by its length; other lengths leave both unchanged.
+// ScreenWidth and ScreenHeight from that text; a text that is not two numbers leaves both unchanged.
 void ReadScreenSize(std::string_view res, SaverState& state);
 
 // The load handler: reads the settings, covers the screen, hides the cursor, places the picture, decides
@@ -22,5 +23,13 @@ void TileBackground(Saver& saver, win::HDC dest);
 // Connects the window's events to the saver's handlers, then runs the load handler.
 void LoadSaverWindow(Saver& saver);
 
-// The process's one saver window: created from the platform and loaded on first use.
-Saver& LoadTheSaver();
+// What protected input opens: the password prompt over the saver window. `resumeSaver` is for the prompt
+// to call when it gives the saver its input back.
+using PromptOpener =
+    std::function<void(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver)>;
+
+// The process's one saver window: created from the platform and loaded on first use, when `openPrompt` is
+// taken for its protected input.
+Saver& LoadTheSaver(const PromptOpener& openPrompt = {});
+// That window once its load handler has run; null before.
+Saver* LoadedSaver();

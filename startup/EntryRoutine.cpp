@@ -1,6 +1,7 @@
 #include "startup/EntryRoutine.h"
 
 #include "config/SettingsDialog.h"
+#include "password/PasswordPrompt.h"
 #include "platform/Win.h"
 #include "saver/SaverSetup.h"
 #include "store/EventLog.h"
@@ -22,14 +23,14 @@ std::string ArgumentString(int argc, char** argv) {
 }
 
 StartMode EntryRoutine(std::string_view arguments, const std::function<void(StartMode)>& startWindows) {
-    const bool logging = ReadSetting("Keep Log") == "True";
+    const bool logging = ReadSetting(setting::kKeepLog) == value::kTrue;
     const StartMode mode = DispatchArgument(arguments);
     if (mode == StartMode::Nothing) return mode;
     if (startWindows) startWindows(mode);
     if (mode == StartMode::Saver) {
         if (logging) WriteLogLine("Start Vemo's Screen Saver");
         win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
-        Saver& saver = LoadTheSaver();
+        Saver& saver = LoadTheSaver(OpenPasswordPrompt);
         win::SetWindowPos(&saver.window, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
         win::DoEvents();
     } else {

@@ -25,15 +25,20 @@ std::string WindowsDirWithSlash() {
     return dir;
 }
 
+std::string LogFilePath() {
+    std::string file = ReadSetting(setting::kLogFile);
+    if (file.empty()) file = WindowsDirWithSlash() + std::string(setting::kDefaultLogFile);
+    return file;
+}
+
 void WriteLogLine(std::string_view message) {
     std::string line = FormatLogLine(platform::Current().Now(), message);
-    std::string file = ReadIniString(kSaverSection, "Log File", kIniFile);
-    if (file.empty()) file = WindowsDirWithSlash() + "VSS.LOG";
+    const std::string file = LogFilePath();
     std::string error;
     if (!platform::Current().AppendToFile(file, line + "\r\n", &error))
         platform::Current().ReportProblem("event log not written: " + error);
 }
 
 void LogIfKept(std::string_view message) {
-    if (ReadSetting("Keep Log") == "True") WriteLogLine(message);
+    if (ReadSetting(setting::kKeepLog) == value::kTrue) WriteLogLine(message);
 }

@@ -13,6 +13,9 @@ std::string FormatLogLine(const platform::LocalTime& when, std::string_view mess
 // written is skipped; standard error says why.
 void WriteLogLine(std::string_view message);
 
+// The stored "Log File", or VSS.LOG in the Windows directory when it is empty or missing.
+std::string LogFilePath();
+
 // The Windows directory, always ending in the directory separator.
 std::string WindowsDirWithSlash();
 

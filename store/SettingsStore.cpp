@@ -20,3 +20,17 @@ int WriteIniString(std::string_view section, std::string_view key, long value, s
 int ReadIniInt(std::string_view section, std::string_view key, int def, std::string_view file) {
     return win::GetPrivateProfileInt(section, key, def, file);
 }
+
+IniWriteBatch::IniWriteBatch() {
+    platform::Current().BeginProfileWrites();
+}
+
+IniWriteBatch::~IniWriteBatch() {
+    Commit();
+}
+
+int IniWriteBatch::Commit() {
+    if (!open_) return 1;
+    open_ = false;
+    return platform::Current().CommitProfileWrites();
+}

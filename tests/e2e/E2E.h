@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,14 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+// How long a test waits for what it checks. The machine may be busy with other builds: be generous, the
+// wait ends as soon as the condition holds.
+inline constexpr std::chrono::milliseconds kPatience = 20s;
+
+// Checks `condition` until it holds or `limit` has passed, `every` apart; whether it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience,
+               std::chrono::milliseconds every = 100ms);
 
 // A private Xvfb, started with -noreset so that it survives its clients, stopped on destruction.
 class XServer {
@@ -59,18 +68,8 @@ private:
 // Runs a helper (xdotool, import, ...) to its end and returns what it printed.
 Result Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
            std::chrono::milliseconds timeout = 20s);
-
-// openbox on `x`, for the cases where a window manager changes the result (title bars, their buttons).
-class WindowManager {
-public:
-    explicit WindowManager(const XServer& x);
-    // True once the manager has taken the screen, waited for.
-    bool Running() const { return running_; }
-
-private:
-    std::unique_ptr<Process> process_;
-    bool running_ = false;
-};
+// Whether `program` is an executable in one of $PATH's folders (for cases that need an optional tool).
+bool OnPath(const std::string& program);
 
 // The program under test with a private Windows directory and no sound card.
 class Saver {
@@ -78,17 +77,27 @@ public:
     explicit Saver(const XServer& x) : x_(x) {}
     std::map<std::string, std::string> Env() const;
     std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
+    // The settings dialog ("/c") with the pointer over it: without a window manager the keyboard follows
+    // the pointer. Test failures when its window does not show.
+    std::unique_ptr<Process> StartSettings() const;
     void Ini(const std::string& text) const { dir.Write("control.ini", text); }
     std::string Log() const { return dir.Read("VSS.LOG"); }
 
     // The first visible window of the program, waited for up to `timeout`.
-    std::optional<std::string> WaitForWindow(std::chrono::milliseconds timeout = 10s) const;
+    std::optional<std::string> WaitForWindow(std::chrono::milliseconds timeout = kPatience) const;
     std::optional<std::string> FindWindow() const;
     // The first visible window whose name matches `pattern` (a regular expression), waited for.
     std::optional<std::string> WaitForWindowNamed(const std::string& pattern,
-                                                  std::chrono::milliseconds timeout = 5s) const;
+                                                  std::chrono::milliseconds timeout = kPatience) const;
+    std::optional<std::string> FindWindowNamed(const std::string& pattern) const;
+    // The saver's window, once it shows the face: it has painted, so it holds the keyboard and takes input.
+    std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
+    // Waits until the log holds `line`; whether it did.
+    bool WaitForLog(const std::string& line, std::chrono::milliseconds timeout = kPatience) const;
     // Outer geometry of a window: x, y, width, height.
     std::vector<int> Geometry(const std::string& window) const;
+    // The geometry once it reads the same twice in a row: the window has been placed and sized.
+    std::vector<int> WaitForSettledGeometry(const std::string& window) const;
     QImage Screenshot() const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
     // What xprop prints for `property` of `window`.

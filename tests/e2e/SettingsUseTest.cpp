@@ -1,5 +1,6 @@
 // The settings dialog and its dialogs as a user works them: real keys, clicks and pointer moves.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,6 @@ int DarkOutside(const QImage& image, const QRect& area, const QRect& covered) {
     return count;
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
-}
-
 class SettingsInUse : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
@@ -63,7 +55,7 @@ protected:
         window = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s).value_or("");
         EXPECT_FALSE(window.empty()) << p->Stderr();
         if (!window.empty()) {
-            WaitFor([&] { return saver.Geometry(window)[2] == 600; });
+            WaitUntil([&] { return saver.Geometry(window)[2] == 600; });
             std::vector<int> g = saver.Geometry(window);
             client = QPoint(g[0], g[1] + g[3] - 400); // the menu bar is above the 600 x 400 client area
         }
@@ -109,7 +101,7 @@ protected:
         return QFontMetrics(small).horizontalAdvance(QString::fromUtf8(text));
     }
     bool StatusShows(const char* text) {
-        return WaitFor([&] { return std::abs(StatusInkWidth() - TextWidth(text)) <= 3; }, 5s);
+        return WaitUntil([&] { return std::abs(StatusInkWidth() - TextWidth(text)) <= 3; }, 5s);
     }
 
     XServer x;
@@ -146,7 +138,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
     auto options = saver.WaitForWindowNamed("^Log options$", 10s);
     ASSERT_TRUE(options) << p->Stderr();
     KeysIn(*options, {"Return"});
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return !saver.Xdotool({"search", "--onlyvisible", "--name", "^Log options$"}).output.size();
     })) << "Okay closed the dialog";
     PointAtDialog();
@@ -398,7 +390,7 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
 
     const QRect a = ScreenRect(saver, *box);
     Click(QPoint(a.center().x(), a.bottom() - 20)); // its button
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return saver.Xdotool({"search", "--onlyvisible", "--name", "^About$"}).output.empty();
     }));
     std::this_thread::sleep_for(800ms);

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = platform::ProfileAssign(text, "Screen Saver.Vemo's", "Method", "Bounce");
     auto back = platform::ProfileLookup(written, "screen saver.vemo's", "method");
     if (!back || *back != "Bounce") std::abort();
-    platform::ProfileInteger(text.substr(0, 32));
+    platform::ProfileInteger(text.substr(0, 32), -1);
     return 0;
 }

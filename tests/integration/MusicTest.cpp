@@ -2,9 +2,11 @@
 // audio goes to SDL's file driver and is read back.
 #include "saver/Music.h"
 #include "common/ExitSaver.h"
-#include "platform/MciDevices.h"
+#include "platform/MciPlayer.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtSaverWindow.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Midi.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wave.h"
 
@@ -21,17 +23,6 @@ using namespace std::chrono_literals;
 
 std::vector<std::int16_t> Square(double seconds, int amplitude) {
     return SquareWave(seconds, amplitude, 2, 44100);
-}
-
-// One piano note of a quarter second, then the end of the track.
-void WriteMidi(const std::string& path) {
-    const unsigned char track[] = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x30,
-                                   0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
-    std::ofstream f(path, std::ios::binary);
-    const unsigned char header[] = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
-                                    1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, sizeof track};
-    f.write(reinterpret_cast<const char*>(header), sizeof header);
-    f.write(reinterpret_cast<const char*>(track), sizeof track);
 }
 
 // A disc of three tracks, each a square wave of its own loudness; the .bin beside the .cue.
@@ -77,13 +68,7 @@ protected:
              notices < count && std::chrono::steady_clock::now() < end;)
             QTest::qWait(20);
     }
-    std::vector<std::int16_t> Output() {
-        std::ifstream in(output, std::ios::binary);
-        std::vector<std::int16_t> samples;
-        std::int16_t v;
-        while (in.read(reinterpret_cast<char*>(&v), 2)) samples.push_back(v);
-        return samples;
-    }
+    std::vector<std::int16_t> Output() { return ReadRawSamples(output); }
     // The loudness of each stretch of 0.1 s of output, rounded to thousands.
     std::vector<int> Levels() {
         auto samples = Output();
@@ -157,8 +142,10 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
 
 // Every MIDI and wave file of the test suites as the music: played, or refused, never a crash or a hang.
 TEST_F(Music, EveryCorpusMusicFile) {
+    const auto corpora = Corpora();
+    if (!corpora) GTEST_SKIP() << kNoCorpora;
     int played = 0, refused = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpora)) {
         std::string ext = entry.path().extension().string();
         for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!entry.is_regular_file() || (ext != ".mid" && ext != ".wav" && ext != ".rmi")) continue;
@@ -171,26 +158,6 @@ TEST_F(Music, EveryCorpusMusicFile) {
     }
     EXPECT_GT(played, 100);
     EXPECT_GT(refused, 5);
-}
-
-TEST(ExtractMidi, RejectsBrokenFilesAndUnwrapsRmid) {
-    std::string midi, out;
-    const unsigned char file[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
-                                  96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
-    midi.assign(reinterpret_cast<const char*>(file), sizeof file);
-    EXPECT_TRUE(platform::ExtractMidi(midi, &out));
-    std::string rmid = "RIFF" + std::string(4, '\0') + "RMID" + "data";
-    std::uint32_t n = static_cast<std::uint32_t>(midi.size());
-    rmid.append(reinterpret_cast<const char*>(&n), 4);
-    rmid += midi;
-    out.clear();
-    EXPECT_TRUE(platform::ExtractMidi(rmid, &out));
-    EXPECT_EQ(out, midi);
-    EXPECT_FALSE(platform::ExtractMidi("", &out));
-    EXPECT_FALSE(platform::ExtractMidi(midi.substr(0, 20), &out));
-    std::string dataWithoutStatus = midi;
-    dataWithoutStatus[23] = 0x3C; // a data byte where a status is needed
-    EXPECT_FALSE(platform::ExtractMidi(dataWithoutStatus, &out));
 }
 
 } // namespace

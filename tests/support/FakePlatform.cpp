@@ -1,5 +1,6 @@
 #include "tests/support/FakePlatform.h"
 
+#include "platform/PictureDecoder.h"
 #include "platform/ProfileText.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ void KeyLock::SetSwitch(bool released) {
 }
 
 SaverWindow::SaverWindow(Platform& sys) : music(sys), lock(sys), sys_(sys) {
-    main.LoadBuiltIn("pictures/face.bmp");
-    second.LoadBuiltIn("pictures/face-hurt.bmp");
+    main.SetPicture(platform::BuiltInPicture("pictures/face.bmp"));
+    second.SetPicture(platform::BuiltInPicture("pictures/face-hurt.bmp"));
 }
 
 void SaverWindow::ShowMaximized() {
@@ -89,9 +90,27 @@ int Platform::WritePrivateProfileString(std::string_view section, std::string_vi
                                         std::string_view value, std::string_view file) {
     Record("WritePrivateProfileString(" + std::string(section) + "," + std::string(key) + "," +
            std::string(value) + ")");
+    if (batchDepth > 0) {
+        std::string& text = staged[Lower(file)];
+        text = platform::ProfileAssign(text, section, key, value);
+        return 1; // only collected: the commit succeeds or fails
+    }
     if (failWrites) return 0;
     std::string& text = files[Lower(file)];
     text = platform::ProfileAssign(text, section, key, value);
+    return 1;
+}
+
+void Platform::BeginProfileWrites() {
+    Record("BeginProfileWrites");
+    if (batchDepth++ == 0) staged = files;
+}
+
+int Platform::CommitProfileWrites() {
+    Record("CommitProfileWrites");
+    if (batchDepth == 0 || --batchDepth > 0) return 1;
+    if (failWrites) return 0;
+    files = std::move(staged);
     return 1;
 }
 
@@ -99,7 +118,7 @@ int Platform::GetPrivateProfileInt(std::string_view section, std::string_view ke
                                    std::string_view file) {
     if (auto it = files.find(Lower(file)); it != files.end())
         if (auto found = platform::ProfileLookup(it->second, section, key))
-            return platform::ProfileInteger(*found);
+            return platform::ProfileInteger(*found, def);
     return def;
 }
 
@@ -208,6 +227,10 @@ bool Platform::CanWriteFile(const std::string& path, std::string* error) {
     if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return true;
     if (error) *error = path + ": Permission denied";
     return false;
+}
+
+platform::Picture Platform::LoadPicture(const std::string& path) {
+    return platform::PictureFromFile(path);
 }
 
 std::unique_ptr<platform::SaverWindow> Platform::CreateSaverWindow() {

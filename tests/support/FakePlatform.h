@@ -100,6 +100,8 @@ public:
                                   std::string_view file) override;
     int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                              std::string_view file) override;
+    void BeginProfileWrites() override;
+    int CommitProfileWrites() override;
     int GetWindowsDirectory(char* buffer, int size) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(platform::Window* window, int insertAfter, int x, int y, int cx, int cy,
@@ -126,6 +128,7 @@ public:
                       std::string* error) override;
     bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
     bool CanWriteFile(const std::string& path, std::string* error) override;
+    platform::Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }
@@ -161,18 +164,25 @@ public:
     unsigned resources[3] = {70, 80, 90};
     std::uint32_t freeBytes = 12345678;
     std::vector<std::vector<std::string>> started; // program and arguments of each start
-    bool failWrites = false;
+    bool failWrites = false; // every write fails, or a batch's commit does, changing nothing
+    int batchDepth = 0;
+    std::map<std::string, std::string> staged; // the profile files as an open batch has written them
     std::function<void()> onMessagePass;
     std::function<void(std::string_view, unsigned)> onSound;
     SaverWindow* lastSaverWindow = nullptr;
 };
 
-// Installs a fresh fake for the lifetime of a test.
+// Installs a fresh fake for the lifetime of a test, then puts back the platform that was there before.
 class Installed {
 public:
-    Installed() { platform::Install(&sys); }
-    ~Installed() { platform::Install(nullptr); }
+    Installed() : previous_(platform::Install(&sys)) {}
+    ~Installed() { platform::Install(previous_); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
     Platform sys;
+
+private:
+    platform::Platform* previous_;
 };
 
 } // namespace fake

@@ -1,5 +1,6 @@
 #include "saver/Animation.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST(EdgeEvent, WaitsTime4Pic2WhenMutedWithFractionsPerForm) {
 
 TEST(EdgeEvent, ALargerSecondPictureGrowsTheHolderForTheEvent) {
     World w(640, 480, 5);
-    w.window.second.LoadPicture(std::string(VEMOSSS_CORPORA) + "/bmpsuite/g/pal8.bmp"); // 127 x 64
+    w.window.second.LoadPicture(Fixture("pictures/bmpsuite/g/pal8.bmp")); // 127 x 64
     w.saver.state.SoundOn = true;
     w.window.main.Move(30, 40);
     int widthDuringSound = 0;

@@ -63,10 +63,10 @@ TEST(WindowsDirWithSlash, AlwaysEndsInTheSeparator) {
 TEST(ReadIniString, EmptyValueReadsLikeAMissingKey) {
     fake::Installed f;
     f.sys.SetSetting("Sound", "");
-    EXPECT_EQ(ReadSetting("Sound"), "");
-    EXPECT_EQ(ReadSetting("Missing"), "");
+    EXPECT_EQ(ReadSetting({kSaverSection, "Sound"}), "");
+    EXPECT_EQ(ReadSetting({kSaverSection, "Missing"}), "");
     f.sys.SetSetting("Sound", std::string(300, 'x'));
-    EXPECT_EQ(ReadSetting("Sound"), std::string(254, 'x'));
+    EXPECT_EQ(ReadSetting({kSaverSection, "Sound"}), std::string(254, 'x'));
 }
 
 } // namespace

@@ -22,10 +22,10 @@ struct Input {
         return prompts > before ? Outcome::Prompt : Outcome::Nothing;
     }
     Outcome Key() {
-        return Do([&] { EndOrAsk(saver, "Ignore Keyboard"); });
+        return Do([&] { EndOrAsk(saver, setting::kIgnoreKeyboard); });
     }
     Outcome Click() {
-        return Do([&] { EndOrAsk(saver, "Ignore Mouse"); });
+        return Do([&] { EndOrAsk(saver, setting::kIgnoreMouse); });
     }
     Outcome Move(float x, float y) {
         return Do([&] { HandlePointerMove(saver, x, y); });

@@ -1,9 +1,13 @@
 #include "platform/ProfileFiles.h"
+#include "platform/FileLock.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -16,10 +20,34 @@ protected:
         int n = profiles.GetPrivateProfileString(section, key, "", buffer, sizeof buffer, file);
         return std::string(buffer, n);
     }
+    int Write(const std::string& key, const std::string& value, std::string* error = nullptr) {
+        return profiles.WritePrivateProfileString("s", key, value, "control.ini", error);
+    }
+    // The names of the files in the folder that start with '.', but for the writers' lock file.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = entry.path().filename().string();
+            if (name.front() == '.' && name != ".control.ini.lock") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     TempDir dir;
     ScopedEnv windir{"VEMOSSS_WINDIR", dir.path()};
-    platform::ProfileFiles profiles;
+    std::vector<std::string> reported;
+    platform::ProfileFiles profiles{[this](std::string_view m) { reported.emplace_back(m); }};
 };
+
+// Runs `body` in a child process (for limits and races that must not touch the test itself); its exit
+// status.
+template <typename F> int InChild(F body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 TEST_F(ProfileFilesTest, BareNameLivesInTheWindowsDirectoryWhateverItsCase) {
     dir.Write("CONTROL.INI", "[Screen Saver.Vemo's]\r\nSpeed=12\r\n");
@@ -90,9 +118,7 @@ TEST_F(ProfileFilesTest, FailedWritesReturnZeroAndKeepTheOldFile) {
     dir.Write("plain", "x");
     EXPECT_EQ(profiles.WritePrivateProfileString("s", "k", "2", dir.File("plain/control.ini")), 0);
     EXPECT_EQ(dir.Read("plain"), "x");
-    // No temporary file is left behind.
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    EXPECT_TRUE(Temporaries().empty()) << "no temporary file is left behind";
 }
 
 TEST_F(ProfileFilesTest, WriteGoesThroughASymbolicLink) {
@@ -114,6 +140,151 @@ TEST_F(ProfileFilesTest, FilesThatAreNotTextNeverCrash) {
     std::filesystem::create_directory(dir.File("dir.ini"));
     char buffer[255];
     EXPECT_EQ(profiles.GetPrivateProfileString("s", "k", "", buffer, sizeof buffer, dir.File("dir.ini")), 0);
+}
+
+TEST_F(ProfileFilesTest, EmptyIntegersGiveTheDefault) {
+    dir.Write("control.ini", "[s]\nempty=\nblank=   \nhex=0x10\nwide=4294967306\nquoted=\"-2\"\n");
+    for (auto [key, expected] : std::vector<std::pair<const char*, int>>{
+             {"empty", 7}, {"blank", 7}, {"hex", 16}, {"wide", 10}, {"quoted", -2}, {"missing", 7}})
+        EXPECT_EQ(profiles.GetPrivateProfileInt("s", key, 7, "control.ini"), expected) << key;
+}
+
+TEST_F(ProfileFilesTest, AUtf8MarkIsUnicodeTextThatKeepsItsMark) {
+    const std::string mark = "\xEF\xBB\xBF";
+    dir.Write("control.ini", mark + "[s]\r\nk=CAF\xC3\x89\r\n[\xE4\xB8\xAD]\r\nj=\xE2\x82\xAC\r\n");
+    EXPECT_EQ(Read("s", "k"), "CAF\xC9") << "the first section is found, its text in Windows-1252";
+    EXPECT_EQ(Read("?", "j"), "\x80") << "a character Windows-1252 lacks reads as '?'";
+    ASSERT_EQ(Write("k", "\xC9t\xE9"), 1);
+    ASSERT_EQ(Write("new", "\x80"), 1);
+    EXPECT_EQ(dir.Read("control.ini"),
+              mark +
+                  "[s]\r\nk=\xC3\x89t\xC3\xA9\r\nnew=\xE2\x82\xAC\r\n[\xE4\xB8\xAD]\r\nj=\xE2\x82\xAC\r\n");
+    EXPECT_EQ(Read("s", "k"), "\xC9t\xE9");
+}
+
+TEST_F(ProfileFilesTest, AUtf16FileIsWrittenBackInItsOwnEncoding) {
+    auto utf16 = [](std::string_view ascii, bool le) {
+        std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : ascii) out += le ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    for (bool le : {true, false}) {
+        dir.Write("control.ini", utf16("[s]\r\nk=1\r\n[t]\r\nx=2\r\n", le));
+        EXPECT_EQ(Read("s", "k"), "1");
+        EXPECT_EQ(Read("t", "x"), "2");
+        ASSERT_EQ(Write("k", "3"), 1);
+        ASSERT_EQ(profiles.WritePrivateProfileString("u", "y", "4", "control.ini"), 1);
+        EXPECT_EQ(dir.Read("control.ini"), utf16("[s]\r\nk=3\r\n[t]\r\nx=2\r\n\r\n[u]\r\ny=4\r\n", le))
+            << (le ? "little-endian" : "big-endian");
+    }
+}
+
+TEST_F(ProfileFilesTest, AFileOverTheLimitReadsAsMissingAndIsNeverRewritten) {
+    const std::string head = "[s]\r\nk=v\r\n";
+    auto sparse = [&](std::size_t size) {
+        dir.Write("control.ini", head);
+        std::filesystem::resize_file(dir.File("control.ini"), size);
+    };
+    sparse(platform::limits::kProfile);
+    EXPECT_EQ(Read("s", "k"), "v") << "a file of just the limit is read";
+    EXPECT_TRUE(reported.empty());
+
+    sparse(platform::limits::kProfile + 1);
+    EXPECT_EQ(Read("s", "k"), "");
+    EXPECT_EQ(profiles.GetPrivateProfileInt("s", "k", 7, "control.ini"), 7);
+    std::string error;
+    EXPECT_EQ(Write("k", "w", &error), 0);
+    EXPECT_NE(error.find("larger than the 16 MiB"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(dir.File("control.ini")), platform::limits::kProfile + 1);
+    EXPECT_EQ(dir.Read("control.ini").substr(0, head.size()), head);
+    Read("s", "k");
+    ASSERT_EQ(reported.size(), 1u) << "said once";
+    EXPECT_NE(reported[0].find(dir.File("control.ini")), std::string::npos) << reported[0];
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(ProfileFilesTest, ABatchReplacesTheFileOnceWithAllItsWrites) {
+    dir.Write("control.ini", "[s]\nk=1\n");
+    profiles.BeginWrites();
+    for (const char* key : {"k", "a", "b"}) EXPECT_EQ(Write(key, "2"), 1);
+    EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=1\n") << "nothing is written before the commit";
+    EXPECT_EQ(Read("s", "k"), "1");
+    EXPECT_EQ(profiles.CommitWrites(), 1);
+    EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=2\na=2\nb=2\n");
+    EXPECT_EQ(Read("s", "b"), "2");
+}
+
+TEST_F(ProfileFilesTest, AWriteFailingHalfWayChangesNothing) {
+    const std::string before = "[boot]\nshell=progman.exe\n[s]\nk=1\n";
+    dir.Write("control.ini", before);
+    // The file may not grow past its size: the new file fails part way through being written.
+    int status = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{before.size() + 8, before.size() + 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        platform::ProfileFiles writer;
+        writer.BeginWrites();
+        writer.WritePrivateProfileString("s", "k", "2", "control.ini");
+        writer.WritePrivateProfileString("s", "long", std::string(64, 'x'), "control.ini");
+        std::string error;
+        return writer.CommitWrites(&error) == 0 && !error.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the commit failed and said why";
+    EXPECT_EQ(dir.Read("control.ini"), before);
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(ProfileFilesTest, StaleTemporariesAreRemovedByTheNextWrite) {
+    dir.Write("control.ini", "[s]\nk=1\n");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (const char* name : {".control.ini.AbC123", ".control.ini.zz9ZZ9", ".control.ini.long123",
+                             ".control.ini.bak", ".other.ini.AbC123", ".control.ini.Fresh1"}) {
+        dir.Write(name, "partial");
+        if (std::string(name) != ".control.ini.Fresh1") std::filesystem::last_write_time(dir.File(name), old);
+    }
+    ASSERT_EQ(Write("k", "2"), 1);
+    EXPECT_EQ(Temporaries(), (std::vector<std::string>{".control.ini.Fresh1", ".control.ini.bak",
+                                                       ".control.ini.long123", ".other.ini.AbC123"}))
+        << "a young one may belong to a writer that does not take the lock";
+    EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=2\n");
+}
+
+TEST_F(ProfileFilesTest, AWriterWaitsForTheLockAndGivesUpSayingSo) {
+    dir.Write("control.ini", "[s]\nk=1\n");
+    {
+        platform::FileLock other;
+        ASSERT_EQ(other.Acquire(dir.File(".control.ini.lock"), std::chrono::milliseconds(0)), "");
+        profiles.SetLockWait(std::chrono::milliseconds(300));
+        std::string error;
+        EXPECT_EQ(Write("k", "2", &error), 0);
+        EXPECT_NE(error.find("another writer has held it"), std::string::npos) << error;
+        EXPECT_EQ(Read("s", "k"), "1") << "a reader does not wait for the lock";
+    }
+    EXPECT_EQ(Write("k", "3"), 1);
+    EXPECT_EQ(Read("s", "k"), "3");
+}
+
+TEST_F(ProfileFilesTest, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kKeys = 1000;
+    auto writeAll = [](const std::string& prefix) {
+        platform::ProfileFiles writer;
+        int failed = 0;
+        for (int i = 0; i < kKeys; ++i)
+            failed += writer.WritePrivateProfileString("s", prefix + std::to_string(i), std::to_string(i),
+                                                       "control.ini") == 0;
+        return failed;
+    };
+    pid_t pid = fork();
+    if (pid == 0) _exit(writeAll("child") == 0 ? 0 : 1);
+    int parentFailures = writeAll("parent");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(parentFailures, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's writes all succeeded";
+    int arrived = 0;
+    for (const char* prefix : {"child", "parent"})
+        for (int i = 0; i < kKeys; ++i) arrived += Read("s", prefix + std::to_string(i)) == std::to_string(i);
+    EXPECT_EQ(arrived, 2 * kKeys);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using platform::ProfileAssign;
 using platform::ProfileInteger;
 using platform::ProfileLookup;
@@ -52,7 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"nul_ends_value", std::string("[s]\nk=ab\0cd\n", 12), "s", "k", "ab"},
         LookupCase{"high_bytes_passed_through", "[s]\nk=\xE9t\xE9\n", "s", "k", "\xE9t\xE9"},
         LookupCase{"section_with_blanks", "  [ s ]  \nk=v\n", "s", "k", "v"},
-        LookupCase{"binary_junk", std::string("\x00\xff[\x01]\n=\n[s\n]]\n", 13), "s", "k", std::nullopt}),
+        LookupCase{"binary_junk", std::string("\x00\xff[\x01]\n=\n[s\n]]\n", 13), "s", "k", std::nullopt},
+        // A section header runs to the last ']' of its line.
+        LookupCase{"header_to_last_bracket", "[a[b]c]\nk=v\n", "a[b]c", "k", "v"},
+        LookupCase{"header_not_to_first_bracket", "[a[b]c]\nk=v\n", "a[b", "k", std::nullopt},
+        LookupCase{"bracket_inside_header", "[a]b]\nk=v\n", "a]b", "k", "v"},
+        LookupCase{"text_after_last_bracket", "[a] ; note\nk=v\n", "a", "k", "v"},
+        // Repeated names: the first one counts.
+        LookupCase{"duplicate_key", "[s]\nk=1\nk=2\n", "s", "k", "1"},
+        LookupCase{"duplicate_key_other_case", "[s]\nKey=1\nKEY=2\nkey=3\n", "s", "key", "1"},
+        LookupCase{"duplicate_key_other_blanks", "[s]\n  k =1\nk=2\n", "s", "k", "1"},
+        LookupCase{"duplicate_empty_first", "[s]\nk=\nk=2\n", "s", "k", ""},
+        LookupCase{"duplicate_section_other_case", "[S]\nk=1\n[s]\nk=2\n", "s", "k", "1"},
+        LookupCase{"duplicate_section_after_another", "[s]\nk=1\n[t]\nj=5\n[s]\nj=2\n", "s", "j",
+                   std::nullopt},
+        LookupCase{"same_key_in_two_sections", "[s]\nk=1\n[t]\nk=2\n", "t", "k", "2"}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST(ProfileLookup, SurvivesAHugeLine) {
@@ -103,13 +119,37 @@ TEST(ProfileAssign, ReadsBackWhatItWrote) {
     EXPECT_EQ(text.rfind("junk\r\n", 0), 0u);
 }
 
-TEST(ProfileInteger, ParsesLikeGetPrivateProfileInt) {
-    EXPECT_EQ(ProfileInteger("1"), 1);
-    EXPECT_EQ(ProfileInteger(" 12abc"), 12);
-    EXPECT_EQ(ProfileInteger("-3"), -3);
-    EXPECT_EQ(ProfileInteger("abc"), 0);
-    EXPECT_EQ(ProfileInteger(""), 0);
-    EXPECT_EQ(ProfileInteger("99999999999999"), 2147483647);
+struct IntegerCase {
+    const char* value;
+    int def;
+    int expected;
+};
+
+class ProfileIntegerTest : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(ProfileIntegerTest, ParsesLikeGetPrivateProfileInt) {
+    const IntegerCase& c = GetParam();
+    EXPECT_EQ(ProfileInteger(c.value, c.def), c.expected) << '"' << c.value << '"';
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileIntegerTest,
+    testing::Values(IntegerCase{"1", 7, 1}, IntegerCase{"", 7, 7}, IntegerCase{"   ", 7, 7},
+                    IntegerCase{"0", 7, 0}, IntegerCase{" 12abc", 7, 12}, IntegerCase{"-3", 7, -3},
+                    IntegerCase{"+3", 7, 3}, IntegerCase{"abc", 7, 0}, IntegerCase{"- 5", 7, 0},
+                    IntegerCase{"--5", 7, 0}, IntegerCase{"12 34", 7, 12}, IntegerCase{"010", 7, 10},
+                    IntegerCase{"1e3", 7, 1}, IntegerCase{"0x10", 7, 16}, IntegerCase{"0X1f", 7, 31},
+                    IntegerCase{"-0x10", 7, -16}, IntegerCase{"0x", 7, 0}, IntegerCase{"0xg", 7, 0},
+                    IntegerCase{"0xFFFFFFFF", 7, -1}, IntegerCase{"0x100000010", 7, 16},
+                    IntegerCase{"2147483647", 7, 2147483647}, IntegerCase{"2147483648", 7, -2147483647 - 1},
+                    IntegerCase{"-2147483648", 7, -2147483647 - 1}, IntegerCase{"4294967295", 7, -1},
+                    IntegerCase{"4294967296", 7, 0}, IntegerCase{"4294967297", 7, 1},
+                    IntegerCase{"-4294967297", 7, -1}, IntegerCase{"99999999999999", 7, 276447231}),
+    [](const testing::TestParamInfo<IntegerCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (char c : std::string_view(info.param.value))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "saver/SaverSetup.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,16 @@ struct Loaded {
     Saver saver;
 };
 
-TEST(ReadScreenSize, ByTheLengthOfTheText) {
+TEST(ReadScreenSize, TheRealWidthAndHeightWhateverTheirDigits) {
     struct Case {
         const char* res;
         int width, height;
     };
     for (Case c : {Case{"640x480", 640, 480}, Case{"800x600", 800, 600}, Case{"1024x768", 1024, 768},
-                   Case{"1280x1024", 1280, 1024}, Case{"1920x1080", 1920, 1080}, Case{"320x20", 0, 0},
-                   Case{"10000x10000", 0, 0}, Case{"", 0, 0}}) {
+                   Case{"1280x1024", 1280, 1024}, Case{"1920x1080", 1920, 1080}, Case{"768x1024", 768, 1024},
+                   Case{"600x800", 600, 800}, Case{"3840x2160", 3840, 2160}, Case{"320x20", 320, 20},
+                   Case{"10000x10000", 10000, 10000}, Case{"", 0, 0}, Case{"x", 0, 0}, Case{"1024x", 0, 0},
+                   Case{"1024768", 0, 0}, Case{"-1x768", 0, 0}}) {
         SaverState state;
         ReadScreenSize(c.res, state);
         EXPECT_EQ(state.ScreenWidth, c.width) << c.res;
@@ -80,11 +83,7 @@ TEST(SaverLoad, SettingsTable) {
     };
     const std::vector<Case> cases = {
         {{}, 1, 5, true, 0, false},
-        {{{"Speed", "0"}}, 1, 5, true, 0, false},
-        {{{"Speed", "abc"}}, 1, 5, true, 0, false},
         {{{"Speed", "12"}}, 1, 12, true, 0, false},
-        {{{"Speed", "99999"}}, 1, 32767, true, 0, false},
-        {{{"Speed", "-3"}}, 1, -3, true, 0, false},
         {{{"Mute", "True"}}, 1, 5, false, 0, false},
         {{{"Mute", "False"}}, 0, 5, true, 0, false},
         {{}, 0, 5, false, 0, false},
@@ -113,9 +112,33 @@ TEST(SaverLoad, SettingsTable) {
     }
 }
 
+// The dialog offers 1 to 50; a value typed into the file beyond that would move the picture off the
+// screen for good (or backwards), so the saver keeps to the same range. Missing or 0 still means 5.
+TEST(SaverLoad, SpeedKeepsToTheDialogsRange) {
+    struct Case {
+        const char* text; // nullptr: no such key
+        int speed;
+    };
+    const Case cases[] = {
+        {nullptr, 5}, {"0", 5},   {"abc", 5},    {"0.4", 5},    {"-0.4", 5},    {"1", 1},
+        {"12", 12},   {"50", 50}, {"51", 50},    {"32767", 50}, {"32768", 50},  {"99999999999", 50},
+        {"-5", 1},    {"-1", 1},  {"-32769", 1}, {"1e308", 1},  {"1.5e308", 2}, {"49.6", 50},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        if (c.text) l.f.sys.SetSetting("Speed", c.text);
+        l.Load();
+        EXPECT_EQ(l.saver.state.Speed, c.speed) << (c.text ? c.text : "(missing)");
+    }
+    Loaded huge;
+    huge.f.sys.SetSetting("Speed", std::string(400, '9'));
+    huge.Load();
+    EXPECT_EQ(huge.saver.state.Speed, 50) << "a number beyond any double";
+}
+
 TEST(SaverLoad, PicturesFromFilesOrBuiltIn) {
     Loaded l;
-    const std::string good = std::string(VEMOSSS_CORPORA) + "/bmpsuite/g/pal8.bmp"; // 127 x 64
+    const std::string good = Fixture("pictures/bmpsuite/g/pal8.bmp"); // 127 x 64
     l.f.sys.SetSetting("Picture", good);
     l.f.sys.SetSetting("Picture2", "0");
     l.Load();
@@ -135,7 +158,7 @@ TEST(SaverLoad, PicturesFromFilesOrBuiltIn) {
 TEST(SaverLoad, PatternTileTakesThePictureSize) {
     Loaded l;
     l.f.sys.SetSetting("Colour", "Pattern");
-    l.f.sys.SetSetting("Pattern File", std::string(VEMOSSS_CORPORA) + "/bmpsuite/g/pal8.bmp");
+    l.f.sys.SetSetting("Pattern File", Fixture("pictures/bmpsuite/g/pal8.bmp"));
     l.Load();
     EXPECT_TRUE(l.saver.state.PatternOn);
     EXPECT_EQ(l.saver.state.TileWidth, 127);
@@ -200,8 +223,10 @@ TEST(TileBackground, NothingWithoutPatternOrWithoutTileSize) {
 // Every picture of the test suites, good or bad, as each of the three pictures: the load handler never
 // crashes, and a holder that cannot take a file keeps what it had.
 TEST(SaverLoad, EveryCorpusPictureAsEveryPicture) {
+    const auto corpora = Corpora();
+    if (!corpora) GTEST_SKIP() << kNoCorpora;
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEMOSSS_CORPORA)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpora)) {
         std::string ext = entry.path().extension().string();
         for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (entry.is_regular_file() && (ext == ".bmp" || ext == ".dib" || ext == ".ico" || ext == ".cur" ||

@@ -1,6 +1,7 @@
 // The password prompt on Qt's offscreen platform, against the recording fake.
 #include "password/PasswordPrompt.h"
 #include "password/PasswordStore.h"
+#include "saver/Input.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_PasswordPrompt.h"
 
@@ -29,7 +30,8 @@ protected:
         f.sys.cursorCount = -1;
     }
     PasswordPrompt* Open(std::chrono::milliseconds timeout = 1min) {
-        prompt = new PasswordPrompt(saver, timeout);
+        prompt = new PasswordPrompt(
+            saver.window, [this] { ForgetPointerMoves(saver.state); }, timeout);
         prompt->Load();
         prompt->show();
         prompt->ui().passwordBox->setFocus();

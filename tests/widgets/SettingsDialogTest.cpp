@@ -162,6 +162,11 @@ TEST_F(Settings, OkWritesEveryKeyInOrderLogsAndEnds) {
     EXPECT_EQ(f.sys.Setting("Colour"), "0");
     EXPECT_EQ(f.sys.Setting("PWProtected"), "0");
     EXPECT_EQ(f.sys.CallsStartingWith({"WinHelp"}).size(), 1u) << "help is closed";
+    // One batch: control.ini is replaced once, with every key.
+    auto batch = f.sys.CallsStartingWith({"BeginProfileWrites", "CommitProfileWrites", "WritePrivate"});
+    EXPECT_EQ(batch.front(), "BeginProfileWrites");
+    EXPECT_EQ(batch.back(), "CommitProfileWrites");
+    EXPECT_EQ(f.sys.CallsStartingWith({"BeginProfileWrites", "CommitProfileWrites"}).size(), 2u);
 }
 
 TEST_F(Settings, SaveStopsAtARangeErrorAfterWritingTheKeysBeforeIt) {
@@ -173,6 +178,10 @@ TEST_F(Settings, SaveStopsAtARangeErrorAfterWritingTheKeysBeforeIt) {
     ui().secondsBox->setText("0");
     EXPECT_FALSE(dialog->SaveOptions());
     EXPECT_EQ(WrittenKeys().back(), "Method");
+    EXPECT_EQ(f.sys.CallsStartingWith({"CommitProfileWrites"}).size(), 1u);
+    EXPECT_EQ(f.sys.Setting("Speed"), "30") << "what was written before the stop is stored";
+    EXPECT_EQ(f.sys.Setting("Method"), "Horizontal");
+    EXPECT_EQ(f.sys.Setting("Time4Pic2"), "");
     EXPECT_EQ(messages.back(),
               "Error!: You dufus!  The number you typed in is not in range!!!  User FRIENDLY software???...");
 }
@@ -321,9 +330,12 @@ TEST_F(Settings, StatusTexts) {
 }
 
 TEST_F(Settings, AFailedSaveSaysSoAndKeepsTheDialog) {
-    Open();
+    Open({{"Speed", "7"}});
+    const std::string before = f.sys.files["control.ini"];
+    ui().speedBox->setText("9");
     f.sys.failWrites = true;
     ui().okButton->click();
+    EXPECT_EQ(f.sys.files["control.ini"], before) << "no key is changed";
     EXPECT_EQ(ended, 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(

@@ -1,0 +1,14 @@
+// Whether the saver draws on the X server, and through which connection.
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// The toolkit's own X connection, or null where there is no X server or VEMOSSS_DRAW=painter asks for the
+// QPainter path.
+xcb_connection_t* ServerDrawingConnection();
+// The toolkit's X connection whatever VEMOSSS_DRAW says; null without X.
+xcb_connection_t* X11Connection();
+
+} // namespace platform

@@ -1,0 +1,251 @@
+#include "platform/XcbCanvas.h"
+
+#include "platform/QtPaint.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+// What X can address in a request; the window never reaches past it.
+constexpr Rect kDrawable{0, 0, SHRT_MAX, SHRT_MAX};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+    const int right = std::min(a.left + a.width, b.left + b.width);
+    const int bottom = std::min(a.top + a.height, b.top + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+bool Empty(const Rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
+xcb_rectangle_t ToXcb(const Rect& r) {
+    return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+            static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height)};
+}
+
+// `from` less `hole`: at most four bands (above, below, left, right), clipped to what X can address.
+template <typename Out> void Subtract(const Rect& from, const Rect& hole, Out out) {
+    const Rect a = Intersect(from, kDrawable);
+    if (Empty(a)) return;
+    const Rect h = Intersect(a, hole);
+    if (Empty(h)) {
+        out(a);
+        return;
+    }
+    if (h.top > a.top) out(Rect{a.left, a.top, a.width, h.top - a.top});
+    if (h.top + h.height < a.top + a.height)
+        out(Rect{a.left, h.top + h.height, a.width, a.top + a.height - h.top - h.height});
+    if (h.left > a.left) out(Rect{a.left, h.top, h.left - a.left, h.height});
+    if (h.left + h.width < a.left + a.width)
+        out(Rect{h.left + h.width, h.top, a.left + a.width - h.left - h.width, h.height});
+}
+
+const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id, std::uint8_t* depth) {
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths))
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == id) {
+                    *depth = depths.data->depth;
+                    return visuals.data;
+                }
+    return nullptr;
+}
+
+int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+        if (formats.data->depth == depth) return formats.data->bits_per_pixel;
+    return 0;
+}
+
+int Modulo(int value, int divisor) {
+    const int m = value % divisor;
+    return m < 0 ? m + divisor : m;
+}
+
+} // namespace
+
+std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_window_t window) {
+    if (!connection || !window || xcb_connection_has_error(connection)) return nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes) return nullptr;
+    const xcb_visualid_t visualId = attributes->visual;
+    std::free(attributes);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    std::uint8_t depth = 0;
+    const xcb_visualtype_t* visual = FindVisual(setup, visualId, &depth);
+    const bool layoutMatches = visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                               visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                               visual->blue_mask == 0xFF && (depth == 24 || depth == 32) &&
+                               BitsPerPixel(setup, depth) == 32 &&
+                               (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
+                                   (std::endian::native == std::endian::little);
+    if (!layoutMatches) return nullptr;
+    return std::unique_ptr<XcbCanvas>(new XcbCanvas(connection, window, depth));
+}
+
+XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth)
+    : connection_(connection), window_(window), depth_(depth) {
+    // Without graphics exposures off every copy answers with an event that wakes the toolkit twice.
+    const std::uint32_t plain[] = {0};
+    solid_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, solid_, window_, XCB_GC_GRAPHICS_EXPOSURES, plain);
+    copy_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, copy_, window_, XCB_GC_GRAPHICS_EXPOSURES, plain);
+    const std::uint32_t tiled[] = {XCB_FILL_STYLE_TILED, 0};
+    tiled_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, tiled_, window_, XCB_GC_FILL_STYLE | XCB_GC_GRAPHICS_EXPOSURES, tiled);
+    exposed_.reserve(16);
+}
+
+XcbCanvas::~XcbCanvas() {
+    if (xcb_connection_has_error(connection_)) return;
+    for (const auto& entry : uploaded_) xcb_free_pixmap(connection_, entry->pixmap);
+    xcb_free_gc(connection_, solid_);
+    xcb_free_gc(connection_, copy_);
+    xcb_free_gc(connection_, tiled_);
+    xcb_flush(connection_);
+}
+
+void XcbCanvas::SetBackColor(std::uint32_t rgb) {
+    const std::uint32_t pixel = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    xcb_change_gc(connection_, solid_, XCB_GC_FOREGROUND, &pixel);
+}
+
+void XcbCanvas::Upload(const PictureHolder& holder) {
+    Find(holder);
+    xcb_flush(connection_);
+}
+
+const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
+    const auto& image = holder.Image();
+    const bool showsBackColor = !image || image->hasAlphaChannel();
+    const std::uint32_t back = showsBackColor ? holder.BackColor() : 0;
+    const int width = std::max(1, holder.Width()), height = std::max(1, holder.Height());
+    for (const auto& entry : uploaded_)
+        if (entry->image == image && entry->backColor == back && entry->width == width &&
+            entry->height == height)
+            return *entry;
+
+    // Pictures that no holder shows any more give their pixmaps back.
+    std::erase_if(uploaded_, [this](const std::unique_ptr<Uploaded>& entry) {
+        if (!entry->image || entry->image.use_count() > 1) return false;
+        xcb_free_pixmap(connection_, entry->pixmap);
+        return true;
+    });
+    auto entry =
+        std::make_unique<Uploaded>(Uploaded{image, back, width, height, xcb_generate_id(connection_)});
+    xcb_create_pixmap(connection_, depth_, entry->pixmap, window_, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height));
+    QImage flat = FlatPicture(holder);
+    if (flat.width() != width || flat.height() != height) {
+        QImage sized(width, height, QImage::Format_RGB32);
+        sized.fill(ColorFromRgb(holder.BackColor()));
+        flat = std::move(sized);
+    }
+    Put(entry->pixmap, flat);
+    uploaded_.push_back(std::move(entry));
+    return *uploaded_.back();
+}
+
+void XcbCanvas::Put(xcb_pixmap_t pixmap, const QImage& image) {
+    // Large pictures go in bands that each fit in one request.
+    const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine());
+    const std::size_t limit = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, (limit - 64) / stride));
+    for (int y = 0; y < image.height(); y += bandRows) {
+        const int rows = std::min(bandRows, image.height() - y);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, copy_,
+                      static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(rows), 0,
+                      static_cast<std::int16_t>(y), 0, depth_, static_cast<std::uint32_t>(rows * stride),
+                      image.constScanLine(y));
+    }
+}
+
+void XcbCanvas::PictureChanged(const PictureHolder& picture, const Rect& before, const PaintHandler& paint) {
+    std::array<xcb_rectangle_t, 4> uncovered;
+    std::size_t count = 0;
+    Subtract(before, picture.Bounds(), [&](const Rect& r) { uncovered[count++] = ToXcb(r); });
+    Fill(std::span(uncovered.data(), count), paint);
+    CopyPicture(picture);
+    xcb_flush(connection_);
+}
+
+void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, const PaintHandler& paint) {
+    exposed_.clear();
+    Subtract(area, picture.Bounds(), [&](const Rect& r) { exposed_.push_back(ToXcb(r)); });
+    Fill(exposed_, paint);
+    if (!Empty(Intersect(area, picture.Bounds()))) CopyPicture(picture);
+    xcb_flush(connection_);
+}
+
+void XcbCanvas::Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint) {
+    if (area.empty()) return;
+    xcb_poly_fill_rectangle(connection_, window_, solid_, static_cast<std::uint32_t>(area.size()),
+                            area.data());
+    if (!paint) return;
+    tileDC_.Begin(area);
+    paint(&tileDC_);
+    tileDC_.End();
+}
+
+void XcbCanvas::CopyPicture(const PictureHolder& picture) {
+    const Uploaded& source = Find(picture);
+    const Rect shown = Intersect(picture.Bounds(), kDrawable);
+    if (Empty(shown)) return;
+    xcb_copy_area(connection_, source.pixmap, window_, copy_,
+                  static_cast<std::int16_t>(shown.left - picture.Left()),
+                  static_cast<std::int16_t>(shown.top - picture.Top()), static_cast<std::int16_t>(shown.left),
+                  static_cast<std::int16_t>(shown.top), static_cast<std::uint16_t>(shown.width),
+                  static_cast<std::uint16_t>(shown.height));
+}
+
+void XcbCanvas::TileDC::Begin(std::span<const xcb_rectangle_t> clip) {
+    clip_ = clip;
+    tile_ = nullptr;
+    pending_.clear();
+}
+
+void XcbCanvas::TileDC::Blit(int x, int y, int cx, int cy, const PictureHolder& source, int xSrc, int ySrc) {
+    const Uploaded& tile = canvas_.Find(source);
+    // A copy never reaches past its source; a tiled fill would repeat it.
+    cx = std::min(cx, tile.width - xSrc);
+    cy = std::min(cy, tile.height - ySrc);
+    if (cx <= 0 || cy <= 0 || xSrc < 0 || ySrc < 0) return;
+    const int originX = Modulo(x - xSrc, tile.width), originY = Modulo(y - ySrc, tile.height);
+    if (&tile != tile_ || originX != originX_ || originY != originY_) {
+        End();
+        tile_ = &tile;
+        originX_ = originX;
+        originY_ = originY;
+    }
+    const Rect copied{x, y, cx, cy};
+    for (const xcb_rectangle_t& c : clip_) {
+        const Rect part = Intersect(copied, Rect{c.x, c.y, c.width, c.height});
+        if (!Empty(part)) pending_.push_back(ToXcb(part));
+    }
+}
+
+void XcbCanvas::TileDC::End() {
+    if (!tile_ || pending_.empty()) return;
+    const std::uint32_t values[] = {tile_->pixmap, static_cast<std::uint32_t>(originX_),
+                                    static_cast<std::uint32_t>(originY_)};
+    xcb_change_gc(canvas_.connection_, canvas_.tiled_,
+                  XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X | XCB_GC_TILE_STIPPLE_ORIGIN_Y, values);
+    xcb_poly_fill_rectangle(canvas_.connection_, canvas_.window_, canvas_.tiled_,
+                            static_cast<std::uint32_t>(pending_.size()), pending_.data());
+    pending_.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,175 @@
+// The saver draws on the X server, or through QPainter where asked (VEMOSSS_DRAW=painter): both must put
+// the same pixels on the screen.
+#include "tests/e2e/E2E.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+constexpr QRgb kMainFrame = qRgb(255, 0, 255);
+constexpr QRgb kSecondFrame = qRgb(0, 255, 255);
+
+// A picture whose outer `frame` pixels carry a colour nothing else on the screen has, so that it can be
+// found; inside, a pattern that shows any shift or scaling.
+QImage FramedPicture(int width, int height, QRgb frame) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 200, (y * 5) % 200, (x ^ y) % 200));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    const int t = 6;
+    painter.fillRect(0, 0, width, t, QColor(frame));
+    painter.fillRect(0, height - t, width, t, QColor(frame));
+    painter.fillRect(0, 0, t, height, QColor(frame));
+    painter.fillRect(width - t, 0, t, height, QColor(frame));
+    return image;
+}
+
+QImage Tile() {
+    QImage image(50, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) image.setPixel(x, y, qRgb(200, x * 4, y * 5));
+    return image;
+}
+
+QRect Exact(const QImage& image, QRgb colour) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+struct Shot {
+    QImage screen;
+    QRect picture; // where the framed picture shows
+    QPoint origin; // its top-left corner, which may be off the screen
+};
+
+// A picture cut at the left or top edge has its far edges on the screen.
+QPoint Origin(const QRect& shown, QSize size) {
+    return {shown.left() == 0 ? shown.right() + 1 - size.width() : shown.left(),
+            shown.top() == 0 ? shown.bottom() + 1 - size.height() : shown.top()};
+}
+
+struct Case {
+    std::string name;
+    std::string settings; // control.ini lines besides the pictures
+    QSize picture;
+    QSize second;
+    bool edgeEvent; // shown during an edge event (the second picture) rather than frozen in place
+};
+
+// Runs the saver with one drawing path and waits until the framed picture stands still on the screen.
+Shot Capture(const XServer& x, const Case& c, const std::string& draw) {
+    Saver saver{x};
+    FramedPicture(c.picture.width(), c.picture.height(), kMainFrame)
+        .save(QString::fromStdString(saver.dir.File("main.bmp")), "BMP");
+    FramedPicture(c.second.width(), c.second.height(), kSecondFrame)
+        .save(QString::fromStdString(saver.dir.File("second.bmp")), "BMP");
+    Tile().save(QString::fromStdString(saver.dir.File("tile.bmp")), "BMP");
+    const std::string common = "[Screen Saver.Vemo's]\r\nPicture=" + saver.dir.File("main.bmp") +
+                               "\r\nPicture2=" + saver.dir.File("second.bmp") +
+                               "\r\nPattern File=" + saver.dir.File("tile.bmp") + "\r\nMute=True\r\n" +
+                               c.settings;
+    // An edge event at the first tick of a bounce holds the second picture for Time4Pic2 seconds; a bounce
+    // chosen after the start leaves the picture standing where it is.
+    saver.Ini(common + (c.edgeEvent ? "Method=Bounce\r\nSpeed=5\r\nTime4Pic2=4\r\n"
+                                    : "Method=Horizontal\r\nSpeed=1\r\n"));
+    if (!draw.empty()) saver.extraEnv["VEMOSSS_DRAW"] = draw;
+    auto p = saver.Start({"/s"});
+    EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    const QRgb frame = c.edgeEvent ? kSecondFrame : kMainFrame;
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    Shot shot;
+    while (std::chrono::steady_clock::now() < deadline) {
+        shot.screen = saver.Screenshot();
+        shot.picture = Exact(shot.screen, frame);
+        if (!shot.picture.isEmpty()) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    if (!c.edgeEvent) {
+        const std::string still = saver.dir.File("still.ini");
+        std::FILE* f = std::fopen(still.c_str(), "wb");
+        const std::string text = common + "Method=Bounce\r\n";
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        std::rename(still.c_str(), saver.dir.File("control.ini").c_str());
+    }
+    // Two screenshots in a row that agree: nothing moves any more.
+    QImage previous;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        shot.screen = saver.Screenshot();
+        if (shot.screen == previous) break;
+        previous = shot.screen;
+    }
+    shot.picture = Exact(shot.screen, frame);
+    shot.origin = Origin(shot.picture, c.edgeEvent ? c.second : c.picture);
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(10s), 0);
+    return shot;
+}
+
+// The same picture (wherever it stands) and the same background around it.
+void ExpectSame(const Shot& a, const Shot& b) {
+    ASSERT_FALSE(a.picture.isEmpty());
+    ASSERT_FALSE(b.picture.isEmpty());
+    ASSERT_EQ(a.screen.size(), b.screen.size());
+    // Picture pixels that both screens show.
+    int pictureDiffers = 0, backgroundDiffers = 0;
+    for (int y = a.picture.top(); y <= a.picture.bottom(); ++y)
+        for (int x = a.picture.left(); x <= a.picture.right(); ++x) {
+            const QPoint other = QPoint(x, y) - a.origin + b.origin;
+            if (b.picture.contains(other)) pictureDiffers += a.screen.pixel(x, y) != b.screen.pixel(other);
+        }
+    for (int y = 0; y < a.screen.height(); ++y)
+        for (int x = 0; x < a.screen.width(); ++x)
+            if (!a.picture.contains(x, y) && !b.picture.contains(x, y))
+                backgroundDiffers += a.screen.pixel(x, y) != b.screen.pixel(x, y);
+    EXPECT_EQ(pictureDiffers, 0);
+    EXPECT_EQ(backgroundDiffers, 0);
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Drawing : public testing::TestWithParam<Case> {};
+
+TEST_P(Drawing, ServerAndPainterPathsShowTheSame) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    const Case& c = GetParam();
+    Shot server = Capture(x, c, "");
+    Shot painter = Capture(x, c, "painter");
+    ExpectSame(server, painter);
+    // The holder took the whole size of its picture: what shows is all of it that the screen can show.
+    const QSize size = c.edgeEvent ? c.second : c.picture;
+    EXPECT_EQ(server.picture, QRect(server.origin, size).intersected(QRect(0, 0, 1024, 768)));
+    if (c.picture.width() > 1024) {
+        EXPECT_EQ(server.picture.right(), 1023) << "clipped at the screen's edge";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, Drawing,
+    testing::Values(Case{"Colour", "Colour=32896\r\n", {100, 125}, {100, 125}, false},
+                    Case{"Pattern", "Colour=Pattern\r\n", {100, 125}, {100, 125}, false},
+                    Case{"PictureLargerThanScreen", "Colour=Pattern\r\n", {1200, 900}, {100, 125}, false},
+                    Case{"SecondPictureAtEdge", "Colour=Pattern\r\n", {100, 125}, {140, 170}, true}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace

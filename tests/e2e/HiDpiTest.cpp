@@ -1,0 +1,44 @@
+// A screen scaled by two: the saver works in device pixels, so the face stays on the screen, at its own
+// pixel size, and travels across all of it.
+#include "tests/e2e/E2E.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+TEST(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    for (const std::string draw : {"server", "painter"}) {
+        SCOPED_TRACE(draw);
+        Saver saver{x};
+        saver.extraEnv = {{"QT_SCALE_FACTOR", "2"}, {"VEMOSSS_DRAW", draw}};
+        saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+        int seen = 0, minLeft = 1024, maxLeft = 0, minTop = 768, maxTop = 0;
+        for (int shot = 0; shot < 8; ++shot) {
+            std::this_thread::sleep_for(250ms);
+            const QRect face = NeonBounds(saver.Screenshot());
+            if (face.isEmpty()) continue;
+            ++seen;
+            // The neon lines lie inside the 100 x 125 picture; scaled by two they would not fit it.
+            EXPECT_LE(face.width(), 100);
+            EXPECT_LE(face.height(), 125);
+            EXPECT_GT(face.width(), 60);
+            minLeft = std::min(minLeft, face.left()), maxLeft = std::max(maxLeft, face.left());
+            minTop = std::min(minTop, face.top()), maxTop = std::max(maxTop, face.top());
+        }
+        EXPECT_EQ(seen, 8) << "the face is on the screen in every screenshot";
+        // 20 px a tick over two seconds: a bounce crosses much of the screen both ways.
+        EXPECT_GT(std::max(maxLeft - minLeft, maxTop - minTop), 300);
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(kPatience), 0);
+    }
+}
+
+} // namespace

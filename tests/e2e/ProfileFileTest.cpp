@@ -1,0 +1,150 @@
+// control.ini as real installations and hostile users leave it, through the real program.
+#include "tests/e2e/E2E.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace e2e;
+
+class ProfileFile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
+    // The files a replacement of control.ini writes before its rename.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(saver.dir.path())) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(".control.ini.", 0) == 0 && name != ".control.ini.lock") names.push_back(name);
+        }
+        return names;
+    }
+    static std::size_t Count(const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    XServer x;
+    Saver saver{x};
+};
+
+TEST_F(ProfileFile, AFileWithAByteOrderMarkKeepsItsFirstSectionAndItsEncoding) {
+    auto utf16le = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii) out += std::string{c, '\0'};
+        return out;
+    };
+    const std::string body = "[Screen Saver.Vemo's]\r\nSpeed=23\r\nMethod=Bounce\r\n";
+    // The other section holds text that Windows-1252 cannot: it must come back unchanged.
+    const std::string utf8 = "\xEF\xBB\xBF" + body + "[Other]\r\nName=\xE4\xB8\xAD\xE6\x96\x87\r\n";
+    for (const std::string& before : {utf8, "\xFF\xFE" + utf16le(body)}) {
+        saver.Ini(before);
+        auto p = saver.StartSettings();
+        saver.Xdotool({"key", "Return"});
+        ASSERT_EQ(p->Wait(10s), 0) << p->Stderr();
+        std::string ini = saver.dir.Read("control.ini");
+        ASSERT_EQ(ini.substr(0, 2), before.substr(0, 2)) << "the mark is kept";
+        if (before == utf8) {
+            EXPECT_EQ(Count(ini, "[Screen Saver.Vemo's]"), 1u) << ini;
+            EXPECT_EQ(Count(ini, "Speed=23\r\n"), 1u) << "the stored speed was read, and saved" << ini;
+            EXPECT_EQ(Count(ini, "Method=Bounce\r\n"), 1u) << ini;
+            EXPECT_NE(ini.find("[Other]\r\nName=\xE4\xB8\xAD\xE6\x96\x87\r\n"), std::string::npos) << ini;
+        } else {
+            EXPECT_EQ(ini.size() % 2, 0u) << "no 8-bit text appended";
+            EXPECT_EQ(ini.find(utf16le(body.substr(0, body.size() - 2))), 2u) << "nothing before the section";
+            EXPECT_EQ(Count(ini, utf16le("[Screen Saver.Vemo's]")), 1u);
+            EXPECT_EQ(Count(ini, utf16le("Speed=23\r\n")), 1u);
+            EXPECT_EQ(Count(ini, utf16le("Keep Log=False\r\n")), 1u) << "the save was written as UTF-16";
+        }
+    }
+}
+
+TEST_F(ProfileFile, AHugeControlIniIsUnusedNeverRewrittenAndSaidOnce) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nColour=255\r\nMethod=Random\r\n");
+    const std::string path = saver.dir.File("control.ini");
+    std::filesystem::resize_file(path, 30ull << 30); // 30 GB, sparse
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << "the built-in face moves: " << p->Stderr();
+    EXPECT_TRUE(WaitUntil([&] {
+        QImage screen = saver.Screenshot();
+        return CountNear(screen, screen.rect(), qRgb(0, 0, 0), 8) > 1024 * 768 * 8 / 10;
+    })) << "the settings read as missing: a black background, not red";
+    p->Signal(SIGTERM);
+    EXPECT_TRUE(p->Wait(2s)) << "ends promptly";
+    EXPECT_EQ(Count(p->Stderr(), "larger than the 16 MiB a profile file may hold"), 1u) << p->Stderr();
+
+    auto settings = saver.StartSettings();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(saver.WaitForWindowNamed("Options not saved", 10s)) << "the failed save says so";
+    EXPECT_EQ(std::filesystem::file_size(path), 30ull << 30);
+    std::string head(16, '\0');
+    std::ifstream(path, std::ios::binary).read(head.data(), 16);
+    EXPECT_EQ(head, "[Screen Saver.Ve") << "the file is as it was";
+    EXPECT_TRUE(settings->Running()) << "the edits are not lost";
+    EXPECT_TRUE(Temporaries().empty());
+    settings->Signal(SIGKILL);
+}
+
+TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTidiesUp) {
+    // A big file makes the save slow enough to be caught in the middle.
+    std::string filler = "[Filler]\r\n";
+    for (int i = 0; filler.size() < (14u << 20); ++i)
+        filler += "Line " + std::to_string(i) + "=" + std::string(60, 'x') + "\r\n";
+    const std::string before = "[Screen Saver.Vemo's]\r\nSpeed=23\r\n\r\n" + filler;
+    saver.Ini(before);
+
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, saver.dir.path().c_str(), IN_CREATE), 0);
+    auto p = saver.StartSettings();
+    saver.Xdotool({"key", "Return"});
+    // Kill it the moment its temporary file appears.
+    bool caught = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         !caught && std::chrono::steady_clock::now() < deadline && p->Running();) {
+        pollfd pfd{watch, POLLIN, 0};
+        if (poll(&pfd, 1, 100) <= 0) continue;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = read(watch, buffer, sizeof buffer);
+        for (char* at = buffer; n > 0 && at < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            std::string name = event->len ? event->name : "";
+            if (name.rfind(".control.ini.", 0) == 0 && name != ".control.ini.lock") {
+                kill(p->Pid(), SIGKILL);
+                caught = true;
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    ASSERT_TRUE(caught) << "the save made no temporary file";
+    EXPECT_EQ(p->Wait(10s), 128 + SIGKILL);
+
+    std::string ini = saver.dir.Read("control.ini");
+    const bool old = ini == before;
+    const bool whole = ini.size() > filler.size() && ini.substr(ini.size() - filler.size()) == filler &&
+                       ini.find("Keep Log=False\r\n") != std::string::npos &&
+                       ini.find("Method=Horizontal\r\n") != std::string::npos;
+    EXPECT_TRUE(old || whole) << "control.ini is the old or the new file, whole";
+    EXPECT_FALSE(Temporaries().empty()) << "the killed save left its temporary file";
+
+    std::this_thread::sleep_for(5s); // a temporary file younger than this may belong to a live writer
+    auto again = saver.StartSettings();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(again->Wait(20s), 0) << again->Stderr();
+    EXPECT_TRUE(Temporaries().empty()) << "the next save removed the stale temporary file";
+    ini = saver.dir.Read("control.ini");
+    EXPECT_EQ(ini.substr(ini.size() - filler.size()), filler);
+    EXPECT_EQ(Count(ini, "Speed=23\r\n"), 1u);
+    EXPECT_EQ(Count(ini, "Keep Log=False\r\n"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+// The MIDI check and the RMID unwrapping on any bytes: no crash, and what is handed to the synthesiser is
+// plain MIDI that passes the check again unchanged.
+#include "platform/MidiFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string midi;
+    if (!platform::ExtractMidi(std::string_view(reinterpret_cast<const char*>(data), size), &midi)) return 0;
+    std::string again;
+    if (midi.size() > size || !platform::ExtractMidi(midi, &again) || again != midi) std::abort();
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The MIDI check before the synthesiser, which would take any bytes and only fail while playing.
+#include "platform/MidiFile.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A RIFF RMID file around `midi`, with a chunk before the data as some writers put there.
+std::string WrapInRmid(const std::string& midi) {
+    auto le32 = [](std::uint32_t v) {
+        std::string out(4, '\0');
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string body = "RMID" + std::string("LIST") + le32(3) + "abc" + '\0' + "data" +
+                       le32(static_cast<std::uint32_t>(midi.size())) + midi;
+    return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+TEST(ExtractMidi, RejectsBrokenFilesAndUnwrapsRmid) {
+    std::string midi, out;
+    const unsigned char file[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
+                                  96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
+    midi.assign(reinterpret_cast<const char*>(file), sizeof file);
+    EXPECT_TRUE(platform::ExtractMidi(midi, &out));
+    out.clear();
+    EXPECT_TRUE(platform::ExtractMidi(WrapInRmid(midi), &out));
+    EXPECT_EQ(out, midi);
+    EXPECT_FALSE(platform::ExtractMidi("", &out));
+    EXPECT_FALSE(platform::ExtractMidi(midi.substr(0, 20), &out));
+    std::string dataWithoutStatus = midi;
+    dataWithoutStatus[23] = 0x3C; // a data byte where a status is needed
+    EXPECT_FALSE(platform::ExtractMidi(dataWithoutStatus, &out));
+}
+
+// Files of a MIDI test suite, each as it is and inside an RMID wrapper.
+TEST(ExtractMidi, SuiteFilesAsTheyAreAndWrapped) {
+    const struct {
+        const char* name;
+        bool sound;
+    } cases[] = {
+        {"test-c-major-scale.mid", true},
+        {"test-2-tracks-type-1.mid", true},
+        {"test-vlq-4-byte.mid", true},
+        {"test-karaoke-kar.mid", true},
+        {"test-sysex-7e-09-01-gm1-enable.mid", true},
+        {"test-non-midi-track.mid", true},
+        {"test-corrupt-file-extra-byte.mid", true}, // a stray byte after the end of the track is harmless
+        {"test-corrupt-file-missing-byte.mid", false},
+        {"test-illegal-message-f1-xx.mid", false},
+        {"test-not-a-midi-file.mid", false},
+        {"test-empty-file.mid", false},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = FixtureBytes(std::string("midi/") + c.name);
+        std::string out;
+        EXPECT_EQ(platform::ExtractMidi(bytes, &out), c.sound) << c.name;
+        if (c.sound) {
+            EXPECT_EQ(out, bytes) << c.name;
+        }
+        std::string unwrapped;
+        EXPECT_EQ(platform::ExtractMidi(WrapInRmid(bytes), &unwrapped), c.sound) << c.name << " as RMID";
+        if (c.sound) {
+            EXPECT_EQ(unwrapped, bytes) << c.name << " as RMID";
+        }
+    }
+}
+
+} // namespace
