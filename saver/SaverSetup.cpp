@@ -1,5 +1,6 @@
 #include "saver/SaverSetup.h"
 
+#include "common/ExitSaver.h"
 #include "common/Numbers.h"
 #include "common/Random.h"
 #include "saver/Animation.h"
@@ -109,6 +110,7 @@ void SaverLoad(Saver& saver) {
 }
 
 void SaverResize(Saver& saver) {
+    if (saver.window.CountsAsScreen()) ReadScreenSize(ScreenResolutionText(), saver.state);
     if (!saver.state.PatternOn) return;
     saver.state.WindowWidthPx = saver.window.OuterWidth();
     saver.state.WindowHeightPx = saver.window.OuterHeight();
@@ -130,6 +132,7 @@ void LoadSaverWindow(Saver& saver) {
     events.resize = [&saver] { SaverResize(saver); };
     events.paint = [&saver](platform::DeviceContext* dc) { TileBackground(saver, dc); };
     events.animationTick = [&saver] { AnimationTick(saver); };
+    events.windowGone = [&saver] { ExitSaver(saver.window); };
     WireSaverInput(saver, events);
     saver.window.SetEvents(std::move(events));
     saver.window.MusicPlayer().OnDone([&saver] { MusicDone(saver); });

@@ -10,15 +10,18 @@ int main(int argc, char** argv) {
     platform::Install(&system);
     // A launcher may stop the saver while it is still starting: the signal waits for the handler below.
     system.CatchTermination();
-    StartMode mode = EntryRoutine(ArgumentString(argc, argv), [&](StartMode starting) {
+    const std::string arguments = ArgumentString(argc, argv);
+    StartMode mode = EntryRoutine(arguments, [&](StartMode starting) {
         system.StartToolkit(argc, argv,
-                            starting == StartMode::Saver ? platform::Toolkit::Animation
-                                                         : platform::Toolkit::Dialogs);
+                            starting == StartMode::Settings ? platform::Toolkit::Dialogs
+                                                            : platform::Toolkit::Animation);
+        if (starting == StartMode::Hosted) system.DrawInto(*HostWindowArgument(arguments));
     });
     if (mode == StartMode::Nothing) return 0;
-    // An idle launcher stops the saver with SIGTERM: leave as input would, giving the desktop back.
+    // An idle launcher (or the daemon) stops the saver with SIGTERM: leave as input would, giving the
+    // desktop back.
     system.OnTerminate([mode] {
-        if (mode == StartMode::Saver) ExitSaver(LoadTheSaver().window);
+        if (mode != StartMode::Settings) ExitSaver(LoadTheSaver().window);
         QApplication::quit();
     });
     // Leaving ends the process at once, as ExitSaver does: every file was written and closed already, and
