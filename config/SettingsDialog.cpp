@@ -261,7 +261,7 @@ void SettingsDialog::Connect() {
     connect(ui_->chooseBackgroundColourButton, &QPushButton::clicked, this, [this] {
         OptionsChanged = true;
         chooser_.DialogTitle = QStringLiteral("Choose the background colour");
-        chooser_.Flags = 3;
+        chooser_.Flags = platform::cdl::kRgbInit | platform::cdl::kFullOpen;
         chooser_.SetAction(3);
         const QColor c = chooser_.Color;
         SetSwatch(static_cast<std::uint32_t>(c.red() | c.green() << 8 | c.blue() << 16), swatchFore_,
@@ -592,7 +592,7 @@ void SettingsDialog::Paint3D() {
                          l.y2 / kTwipsPerPixel);
     }
     ClientSurface surface(ui_->client, painter, lineColours_);
-    Draw3DControls(surface, 1, false);
+    Draw3DControls(surface, 1);
 }
 
 void ShowSettingsDialog() {

@@ -68,5 +68,13 @@ std::string ReadStoredPassword() {
 }
 
 void StorePassword(std::string_view encoded) {
-    WriteSetting(setting::kPassword, encoded);
+    // A reader takes one pair of matching quotes off a value ("exmx" encodes as 'Hz'): such a value goes
+    // inside one more pair, so that this reader and Windows' own give it back whole.
+    const bool quoted = encoded.size() >= 2 && (encoded.front() == '"' || encoded.front() == '\'') &&
+                        encoded.back() == encoded.front();
+    if (!quoted) {
+        WriteSetting(setting::kPassword, encoded);
+        return;
+    }
+    WriteSetting(setting::kPassword, encoded.front() + std::string(encoded) + encoded.back());
 }

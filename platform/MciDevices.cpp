@@ -2,17 +2,20 @@
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/MediaFile.h"
 #include "platform/MidiFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cdio/cdio.h>
+#include <cdio/logging.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -198,11 +201,17 @@ private:
     bool endTold_ = false;   // a play at the end has completed at once
 };
 
+// libcdio's own handler ends the process on an error (a missing or malformed .cue): here a disc that cannot
+// be read only means no music.
+void CdLog(cdio_log_level_t level, const char message[]) {
+    if (level >= CDIO_LOG_WARN) std::fprintf(stderr, "vemosss: audio CD: %s\n", message);
+}
+
 } // namespace
 
 std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
     std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
         !ExtractMidi(bytes, &midi))
         return nullptr;
     return OpenMusic(std::move(midi));
@@ -210,14 +219,15 @@ std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
 
 std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
     std::string bytes;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
         return nullptr;
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return nullptr;
+    if (!IsWaveFile(bytes)) return nullptr;
     return OpenMusic(std::move(bytes));
 }
 
 std::unique_ptr<MciDevice> OpenCdAudio() {
     if (AudioOutputDevices() == 0) return nullptr;
+    cdio_log_set_handler(CdLog);
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");
     const std::string name = source && *source ? source : "";

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace platform {
@@ -118,6 +119,10 @@ void QtSaverWindow::Cover::mouseMoveEvent(QMouseEvent* event) {
     saver_->events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
+void QtSaverWindow::Cover::wheelEvent(QWheelEvent*) {
+    if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
+}
+
 void QtSaverWindow::MakeTopmost() {
     if (windowFlags() & Qt::WindowStaysOnTopHint) return;
     bool shown = isVisible();
@@ -148,11 +153,22 @@ void QtSaverWindow::HeldKeys::SetSwitch(bool released) {
 
 bool QtSaverWindow::event(QEvent* event) {
     // The keyboard can only be grabbed once the window is on screen.
-    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) HoldKeys();
+    if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) {
+        HoldKeys();
+        KeepCursorHidden();
+    }
     // Qt's X11 plug-in makes a new native window when the flags change (topmost) without telling the widget:
     // draw on whichever its window has now.
     if (canvas_ && windowHandle()) canvas_->SetWindow(static_cast<xcb_window_t>(windowHandle()->winId()));
     return QWidget::event(event);
+}
+
+void QtSaverWindow::KeepCursorHidden() {
+    // A flag change (topmost) makes the native window anew, and a new one starts with the default cursor.
+    if (const QCursor* current = QGuiApplication::overrideCursor()) {
+        const QCursor blank = *current;
+        QGuiApplication::changeOverrideCursor(blank);
+    }
 }
 
 void QtSaverWindow::paintEvent(QPaintEvent* event) {
@@ -192,7 +208,7 @@ bool QtSaverWindow::OverPicture(const QPointF& devicePos) const {
     return ToQRect(main_.Bounds()).contains(devicePos.toPoint());
 }
 
-QPointF QtSaverWindow::DevicePosition(const QMouseEvent* event) const {
+QPointF QtSaverWindow::DevicePosition(const QSinglePointEvent* event) const {
     return event->position() * devicePixelRatioF();
 }
 
@@ -217,6 +233,12 @@ void QtSaverWindow::mouseMoveEvent(QMouseEvent* event) {
     if (OverPicture(DevicePosition(event))) return;
     const QPointF at = DevicePosition(event);
     if (events_.mouseMove) events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void QtSaverWindow::wheelEvent(QWheelEvent* event) {
+    // The wheel is a pair of buttons on X11: a turn is a button pressed.
+    const auto& handler = OverPicture(DevicePosition(event)) ? events_.pictureMouseDown : events_.mouseDown;
+    if (handler) handler();
 }
 
 void QtSaverWindow::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QSinglePointEvent;
+
 namespace platform {
 
 class QtSaverWindow final : public QWidget, public SaverWindowBase {
@@ -43,6 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -59,6 +62,7 @@ private:
         void mouseReleaseEvent(QMouseEvent* event) override;
         void mouseMoveEvent(QMouseEvent* event) override;
         void keyPressEvent(QKeyEvent* event) override { saver_->keyPressEvent(event); }
+        void wheelEvent(QWheelEvent* event) override;
 
     private:
         QPointF SaverPosition(const QPointF& local) const {
@@ -79,8 +83,9 @@ private:
         bool released_ = false;
     };
     void HoldKeys();
+    void KeepCursorHidden();
     bool OverPicture(const QPointF& devicePos) const;
-    QPointF DevicePosition(const QMouseEvent* event) const;
+    QPointF DevicePosition(const QSinglePointEvent* event) const;
     // Between Qt's logical pixels and the device pixels the saver works in.
     QRect ToDevice(const QRect& logical) const;
     QRect ToLogical(const Rect& device) const;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -46,7 +47,9 @@ void QtWindow::MakeSystemModal() {
 void QtWindow::Grab() {
     if (!systemModal_ || !widget_->isVisible()) return;
     widget_->grabKeyboard();
-    widget_->grabMouse();
+    // The pointer is held by the window, not the widget: a widget grab would send every click to the
+    // dialog itself, and its buttons would never see one.
+    if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(true);
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -68,7 +71,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::Hide && systemModal_) {
             widget_->releaseKeyboard();
-            widget_->releaseMouse();
+            if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(false);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include "saver/Music.h"
 #include "store/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string ScreenResolutionText() {
@@ -17,22 +18,16 @@ std::string ScreenResolutionText() {
 }
 
 void ReadScreenSize(std::string_view res, SaverState& state) {
-    std::size_t widthDigits = 0, heightDigits = 0;
-    switch (res.size()) {
-    case 7:
-        widthDigits = 3, heightDigits = 3;
-        break;
-    case 8:
-        widthDigits = 4, heightDigits = 3;
-        break;
-    case 9:
-        widthDigits = 4, heightDigits = 4;
-        break;
-    default:
-        return;
-    }
-    state.ScreenWidth = CInt(Val(res.substr(0, widthDigits)));
-    state.ScreenHeight = CInt(Val(res.substr(res.size() - heightDigits)));
+    // The number of digits does not matter: a portrait 768x1024 or a 3840x2160 screen is read whole.
+    const std::size_t x = res.find('x');
+    if (x == std::string_view::npos) return;
+    const std::string_view width = res.substr(0, x), height = res.substr(x + 1);
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(width) || !digits(height)) return;
+    state.ScreenWidth = CInt(Val(width));
+    state.ScreenHeight = CInt(Val(height));
 }
 
 namespace {
@@ -79,6 +74,9 @@ void SaverLoad(Saver& saver) {
 
     s.Speed = CInt(Val(ReadSetting(setting::kSpeed)));
     if (s.Speed == 0) s.Speed = setting::kSaverSpeed;
+    // A value edited by hand beyond what the dialog offers would send the picture off the screen for good.
+    s.Speed = static_cast<std::int16_t>(
+        std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
 
     if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);
@@ -87,9 +85,12 @@ void SaverLoad(Saver& saver) {
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd() * s.ScreenHeight)));
     s.TravelForward = true;
 
+    // The standard system menu's Close command sits at position 6; once it is gone, the separator that
+    // followed it moves up into that place and goes as well.
+    constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
         w.SecondPicture().LoadPicture(picture2);
@@ -104,7 +105,7 @@ void SaverLoad(Saver& saver) {
 
     if (ReadSetting(setting::kMethod) == value::kBounce) {
         Randomize(win::Timer());
-        s.BounceDirection = static_cast<std::int16_t>(static_cast<int>(Rnd() * 4) + 1);
+        s.BounceDirection = static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd() * 4));
     }
     s.Loading = false;
 }
@@ -139,6 +140,14 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
+namespace {
+Saver* loadedSaver = nullptr;
+}
+
+Saver* LoadedSaver() {
+    return loadedSaver;
+}
+
 Saver& LoadTheSaver(const PromptOpener& openPrompt) {
     // Lives until the process ends through ExitSaver; never destroyed.
     static Saver* saver = [&openPrompt] {
@@ -148,6 +157,7 @@ Saver& LoadTheSaver(const PromptOpener& openPrompt) {
                 openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
             };
         LoadSaverWindow(*s);
+        loadedSaver = s;
         return s;
     }();
     return *saver;

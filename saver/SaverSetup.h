@@ -10,7 +10,7 @@
 
 // "1024x768": the screen's width and height in pixels.
 std::string ScreenResolutionText();
-// ScreenWidth and ScreenHeight from that text, by its length; other lengths leave both unchanged.
+// ScreenWidth and ScreenHeight from that text; a text that is not two numbers leaves both unchanged.
 void ReadScreenSize(std::string_view res, SaverState& state);
 
 // The load handler: reads the settings, covers the screen, hides the cursor, places the picture, decides
@@ -31,3 +31,5 @@ using PromptOpener =
 // The process's one saver window: created from the platform and loaded on first use, when `openPrompt` is
 // taken for its protected input.
 Saver& LoadTheSaver(const PromptOpener& openPrompt = {});
+// That window once its load handler has run; null before.
+Saver* LoadedSaver();

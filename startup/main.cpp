@@ -16,14 +16,16 @@ int main(int argc, char** argv) {
                             starting == StartMode::Settings ? platform::Toolkit::Dialogs
                                                             : platform::Toolkit::Animation);
         if (starting == StartMode::Hosted) system.DrawInto(*HostWindowArgument(arguments));
+        // An idle launcher (or the daemon) stops the saver with SIGTERM: leave as input would, giving the
+        // desktop back. Named before start-up lets messages run, which may already be in the first edge
+        // event's wait.
+        system.OnTerminate([starting] {
+            if (starting != StartMode::Settings)
+                if (Saver* saver = LoadedSaver()) ExitSaver(saver->window);
+            QApplication::quit();
+        });
     });
     if (mode == StartMode::Nothing) return 0;
-    // An idle launcher (or the daemon) stops the saver with SIGTERM: leave as input would, giving the
-    // desktop back.
-    system.OnTerminate([mode] {
-        if (mode != StartMode::Settings) ExitSaver(LoadTheSaver().window);
-        QApplication::quit();
-    });
     // Leaving ends the process at once, as ExitSaver does: every file was written and closed already, and
     // no window's teardown is wanted.
     system.EndProcess(system.RunMessageLoop());

@@ -89,4 +89,16 @@ TEST_F(Input, EscapeAtThePromptGivesTheSaverBack) {
     EXPECT_TRUE(WaitForPrompt()) << "the next key asks again";
 }
 
+// The wheel is a pair of buttons: a turn either way counts as a button pressed, without a pointer move.
+TEST_F(Input, AWheelTurnEndsTheSaverOrAsksLikeAButton) {
+    for (const char* button : {"4", "5"}) {
+        auto p = Start("");
+        saver.Xdotool({"click", button});
+        EXPECT_EQ(p->Wait(10s), 0) << "button " << button;
+    }
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"click", "4"});
+    EXPECT_TRUE(WaitForPrompt()) << "with protection the wheel opens the prompt";
+}
+
 } // namespace

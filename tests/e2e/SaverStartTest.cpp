@@ -109,4 +109,39 @@ TEST_F(SaverStart, StartLineOnlyForKeepLogExactlyTrue) {
     EXPECT_LE(g[3], 440);
 }
 
+// A disc image that cannot be read means no music; the saver runs on and ends as usual.
+TEST_F(SaverStart, AMissingOrMalformedCueImageLeavesTheSaverRunning) {
+    saver.dir.Write("garbage.cue", "this is not a cue sheet\n\x01\x02\n");
+    saver.dir.Write("nobin.cue", "FILE \"nobin.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    for (const std::string cue : {"missing.cue", "garbage.cue", "nobin.cue"}) {
+        saver.extraEnv = {{"VEMOSSS_CDROM", saver.dir.File(cue)}};
+        saver.Ini("[Screen Saver.Vemo's]\r\nBackground Music=CD Audio\r\nMethod=Random\r\nSpeed=1\r\n");
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForWindow()) << cue << ": " << p->Stderr();
+        EXPECT_FALSE(p->Wait(2s)) << cue << " ended the saver: " << p->Stderr();
+        saver.Xdotool({"key", "a"});
+        EXPECT_EQ(p->Wait(10s), 0) << cue;
+    }
+}
+
+// On a portrait screen the face travels over its whole height, not only the top rows.
+TEST(PortraitScreen, TheFaceReachesTheLowerPart) {
+    XServer portrait("768x1024x24");
+    ASSERT_TRUE(portrait.Running()) << "Xvfb did not start";
+    Saver saver{portrait};
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Vertical\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    bool low = false;
+    for (auto end = std::chrono::steady_clock::now() + 20s; !low && std::chrono::steady_clock::now() < end;) {
+        QImage screen = saver.Screenshot();
+        ASSERT_EQ(screen.size(), QSize(768, 1024));
+        QRect face = NeonBounds(screen);
+        low = !face.isEmpty() && face.top() > 600;
+    }
+    EXPECT_TRUE(low) << "the face is seen in the lower part of the screen";
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5s), 0);
+}
+
 } // namespace

@@ -57,41 +57,48 @@ TEST_F(SettingsWindow, F1OpensTheHelpBookAtTheDialogsTopic) {
 
 namespace {
 
+// "exmx" and "axix" encode with a quote at both ends ('Hz', 'Lz'), which a profile reader takes off.
 TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
-    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
-    auto p = saver.Start({"/c"});
-    auto window = saver.WaitForWindow();
-    ASSERT_TRUE(window) << p->Stderr();
-    std::this_thread::sleep_for(300ms);
-    std::vector<int> g = saver.Geometry(*window);
-    // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
-    const int menu = g[3] - 400;
-    saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
-    ASSERT_TRUE(saver.WaitForWindowNamed("^Change Password$")) << "the Change Password dialog opened";
-    std::this_thread::sleep_for(300ms);
-    // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
-    saver.Xdotool({"key", "Tab", "Tab"});
-    saver.Xdotool({"type", "--delay", "20", "Magic1"});
-    saver.Xdotool({"key", "Tab"});
-    saver.Xdotool({"type", "--delay", "20", "Magic1"});
-    saver.Xdotool({"key", "Return"});
-    std::this_thread::sleep_for(500ms);
-    // Back in the settings dialog: Enter is OK.
-    g = saver.Geometry(*window);
-    saver.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
-    saver.Xdotool({"key", "Return"});
-    ASSERT_EQ(p->Wait(5s), 0) << p->Stderr();
-    std::string ini = saver.dir.Read("control.ini");
-    ASSERT_NE(ini.find("[ScreenSaver]\r\nPassword="), std::string::npos) << ini;
+    for (const std::string password : {"Magic1", "exmx", "axix"}) {
+        Saver s{x};
+        s.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+        auto p = s.Start({"/c"});
+        auto window = s.WaitForWindow();
+        ASSERT_TRUE(window) << p->Stderr();
+        std::this_thread::sleep_for(300ms);
+        std::vector<int> g = s.Geometry(*window);
+        // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
+        const int menu = g[3] - 400;
+        s.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
+        ASSERT_TRUE(s.WaitForWindowNamed("^Change Password$")) << "the Change Password dialog opened";
+        std::this_thread::sleep_for(300ms);
+        // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
+        s.Xdotool({"key", "Tab", "Tab"});
+        s.Xdotool({"type", "--delay", "20", password});
+        s.Xdotool({"key", "Tab"});
+        s.Xdotool({"type", "--delay", "20", password});
+        s.Xdotool({"key", "Return"});
+        std::this_thread::sleep_for(500ms);
+        // Back in the settings dialog: Enter is OK.
+        g = s.Geometry(*window);
+        s.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
+        s.Xdotool({"key", "Return"});
+        ASSERT_EQ(p->Wait(5s), 0) << p->Stderr();
+        std::string ini = s.dir.Read("control.ini");
+        ASSERT_NE(ini.find("[ScreenSaver]\r\nPassword="), std::string::npos) << ini;
 
-    auto s = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForWindow()) << s->Stderr();
-    std::this_thread::sleep_for(400ms);
-    saver.Xdotool({"key", "x"});
-    std::this_thread::sleep_for(500ms);
-    saver.Xdotool({"type", "--delay", "20", "magic1"});
-    saver.Xdotool({"key", "Return"});
-    EXPECT_EQ(s->Wait(5s), 0) << "the new password, in any letter case, ends the saver";
+        auto running = s.Start({"/s"});
+        ASSERT_TRUE(s.WaitForWindow()) << running->Stderr();
+        std::this_thread::sleep_for(400ms);
+        s.Xdotool({"key", "x"});
+        ASSERT_TRUE(s.WaitForWindowNamed("magic word", 10s)) << "the key opens the prompt";
+        std::string typed = password;
+        for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        s.Xdotool({"type", "--delay", "20", typed});
+        s.Xdotool({"key", "Return"});
+        EXPECT_EQ(running->Wait(10s), 0)
+            << password << ", in any letter case, ends the saver; stored " << ini;
+    }
 }
 
 } // namespace

@@ -103,4 +103,29 @@ TEST(StorePassword, WritesTheSharedEntryEvenWhenEmpty) {
     EXPECT_EQ(f.sys.files["control.ini"], "[ScreenSaver]\r\nPassword=\r\n");
 }
 
+TEST(StorePassword, AnEncodedFormInItsOwnQuotesComesBackWhole) {
+    struct Case {
+        const char* plain;
+        const char* encoded;
+        const char* line;
+    };
+    for (Case c : {Case{"exmx", "'Hz'", "Password=''Hz''"}, Case{"axix", "'Lz'", "Password=''Lz''"},
+                   Case{"ab", "A*", "Password=A*"}}) {
+        fake::Installed f;
+        f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
+        ASSERT_EQ(EncodePassword(c.plain), c.encoded);
+        StorePassword(EncodePassword(c.plain));
+        EXPECT_NE(f.sys.files["control.ini"].find(std::string(c.line) + "\r\n"), std::string::npos)
+            << f.sys.files["control.ini"];
+        EXPECT_EQ(ReadStoredPassword(), EncodePassword(c.plain)) << c.plain;
+    }
+    // Double quotes the same way; a lone quote or quotes that differ are stored as they are.
+    for (std::string encoded : {"\"a\"", "'", "'a\""}) {
+        fake::Installed f;
+        f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
+        StorePassword(encoded);
+        EXPECT_EQ(ReadStoredPassword(), encoded);
+    }
+}
+
 } // namespace

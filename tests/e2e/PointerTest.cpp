@@ -1,0 +1,137 @@
+// The pointer over the running saver and the password prompt's buttons under real clicks, with and without a
+// window manager.
+#include "tests/e2e/E2E.h"
+#include "tests/e2e/WindowManager.h"
+#include "tests/e2e/XQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+// The prompt's buttons, inside its client area, as its design places them.
+const QRect kOkay(216, 8, 89, 25);
+const QRect kCancel(320, 8, 89, 25);
+
+class Pointer : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+        if (GetParam()) {
+            wm = std::make_unique<WindowManager>(x);
+            ASSERT_TRUE(wm->Running()) << "openbox did not start";
+        }
+    }
+    // Protected by "ab", which encodes as "A*"; the face stays near the left edge.
+    std::unique_ptr<Process> Start() {
+        saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n"
+                  "PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+        auto p = saver.Start({"/s"});
+        EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        return p;
+    }
+    std::optional<std::string> OpenPrompt() {
+        saver.Xdotool({"key", "x"});
+        return saver.WaitForWindowNamed("magic word|Invalid Password", 10s);
+    }
+    bool PromptGone() {
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (saver.Xdotool({"search", "--onlyvisible", "--name", "magic word"}).output.empty())
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    // A control of the prompt on the screen.
+    QRect OnScreen(const std::string& prompt, const QRect& control) {
+        return control.translated(ClientOrigin(x.Display(), prompt).value_or(QPoint()));
+    }
+    void MoveTo(const QPoint& at) {
+        saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+    }
+    bool ExitLogged() { return saver.Log().find(" - Exit Vemo's Screen Saver\r\n") != std::string::npos; }
+
+    XServer x;
+    std::unique_ptr<WindowManager> wm;
+    Saver saver{x};
+};
+
+TEST_P(Pointer, HiddenOverTheSaverShownOverThePromptAndHiddenAgainAfterIt) {
+    auto p = Start();
+    // One move only records the position.
+    MoveTo({700, 300});
+    EXPECT_TRUE(WaitForCursor(x.Display(), false)) << "hidden over the running saver";
+    auto prompt = OpenPrompt();
+    ASSERT_TRUE(prompt);
+    MoveTo(OnScreen(*prompt, QRect(20, 10, 10, 10)).center());
+    EXPECT_TRUE(WaitForCursor(x.Display(), true)) << "shown over the prompt";
+    saver.Xdotool({"key", "Escape"});
+    ASSERT_TRUE(PromptGone());
+    EXPECT_TRUE(WaitForCursor(x.Display(), false)) << "hidden again after the prompt";
+    EXPECT_TRUE(p->Running());
+}
+
+TEST_P(Pointer, TypingThePasswordAndClickingOkayEndsTheSaver) {
+    auto p = Start();
+    auto prompt = OpenPrompt();
+    ASSERT_TRUE(prompt);
+    saver.Xdotool({"type", "--delay", "30", "ab"});
+    MoveTo(OnScreen(*prompt, kOkay).center());
+    saver.Xdotool({"click", "1"});
+    EXPECT_EQ(p->Wait(10s), 0);
+    EXPECT_TRUE(ExitLogged()) << saver.Log();
+}
+
+TEST_P(Pointer, ClickingCancelGivesTheSaverBack) {
+    auto p = Start();
+    auto prompt = OpenPrompt();
+    ASSERT_TRUE(prompt);
+    MoveTo(OnScreen(*prompt, kCancel).center());
+    saver.Xdotool({"click", "1"});
+    EXPECT_TRUE(PromptGone()) << "Cancel closes the prompt";
+    EXPECT_TRUE(p->Running());
+    EXPECT_TRUE(OpenPrompt()) << "the next key asks again";
+}
+
+TEST_P(Pointer, AButtonHeldDownLooksPressed) {
+    auto p = Start();
+    auto prompt = OpenPrompt();
+    ASSERT_TRUE(prompt);
+    const QRect cancel = OnScreen(*prompt, kCancel);
+    MoveTo(cancel.center());
+    std::this_thread::sleep_for(500ms); // the hover look settles first
+    const QImage hovered = saver.Screenshot().copy(cancel);
+    saver.Xdotool({"mousedown", "1"});
+    bool pressed = false;
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         !pressed && std::chrono::steady_clock::now() < end;)
+        pressed = saver.Screenshot().copy(cancel) != hovered;
+    EXPECT_TRUE(pressed) << "the held button is drawn pressed";
+    saver.Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(PromptGone()) << "releasing over it clicks it";
+}
+
+TEST_P(Pointer, AClickBesideThePromptLeavesTheKeyboardWithIt) {
+    auto p = Start();
+    auto prompt = OpenPrompt();
+    ASSERT_TRUE(prompt);
+    MoveTo({40, 40});
+    saver.Xdotool({"click", "1"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(saver.WaitForWindowNamed("magic word")) << "the prompt stays";
+    saver.Xdotool({"type", "--delay", "30", "ab"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Pointer, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Openbox" : "NoWindowManager";
+                         });
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "tests/e2e/WindowManager.h"
+
+#include "tests/e2e/XQuery.h"
+
+#include <csignal>
+#include <thread>
+
+namespace e2e {
+WindowManager::WindowManager(const XServer& x) {
+    if (!x.Running()) return;
+    process_ = std::make_unique<Process>(std::vector<std::string>{"openbox"},
+                                         std::map<std::string, std::string>{
+                                             {"DISPLAY", x.Display()},
+                                             {"HOME", home_.path()},
+                                             {"XDG_CONFIG_HOME", home_.path() + "/config"},
+                                             {"XDG_CACHE_HOME", home_.path() + "/cache"},
+                                         });
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!ready_ && process_->Running() && std::chrono::steady_clock::now() < deadline) {
+        ready_ = WindowManaged(x.Display());
+        if (!ready_) std::this_thread::sleep_for(100ms);
+    }
+}
+
+WindowManager::~WindowManager() {
+    if (process_) process_->Signal(SIGTERM);
+    if (process_) process_->Wait(5s);
+}
+
+} // namespace e2e

@@ -1,0 +1,71 @@
+#include "tests/e2e/XQuery.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <memory>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+Connection Open(const std::string& display) {
+    return Connection(XOpenDisplay(display.c_str()), &XCloseDisplay);
+}
+
+} // namespace
+
+std::optional<bool> CursorVisible(const std::string& display) {
+    Connection d = Open(display);
+    int event = 0, error = 0;
+    if (!d || !XFixesQueryExtension(d.get(), &event, &error)) return std::nullopt;
+    XFixesCursorImage* image = XFixesGetCursorImage(d.get());
+    if (!image) return std::nullopt;
+    bool visible = false;
+    // Each pixel is ARGB in an unsigned long; the blank cursor has no alpha anywhere.
+    for (int i = 0; i < image->width * image->height; ++i)
+        if ((image->pixels[i] >> 24) & 0xFF) visible = true;
+    XFree(image);
+    return visible;
+}
+
+bool WaitForCursor(const std::string& display, bool visible, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (CursorVisible(display) == visible) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+std::optional<QPoint> ClientOrigin(const std::string& display, const std::string& window) {
+    Connection d = Open(display);
+    if (!d) return std::nullopt;
+    const Window w = std::stoul(window);
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(d.get(), w, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+bool WindowManaged(const std::string& display) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const Atom check = XInternAtom(d.get(), "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d.get(), DefaultRootWindow(d.get()), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &items, &after, &data) != Success)
+        return false;
+    if (data) XFree(data);
+    return type == XA_WINDOW && items == 1;
+}
+
+} // namespace e2e

@@ -1,0 +1,26 @@
+// What the X server itself tells: the pointer's image (Xvfb screenshots never include it), where a window's
+// client area is, whether a window manager runs. xdotool's geometry adds frame sizes under some managers.
+#pragma once
+
+#include <QPoint>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+// Whether the cursor on `display` has any pixel that is not transparent; nullopt when it cannot be asked.
+std::optional<bool> CursorVisible(const std::string& display);
+
+// Waits until the cursor is seen `visible` (or not); false when it was not within `timeout`.
+bool WaitForCursor(const std::string& display, bool visible,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The top-left corner of a window's client area on the screen (`window` as xdotool prints it).
+std::optional<QPoint> ClientOrigin(const std::string& display, const std::string& window);
+
+// Whether a window manager that follows the desktop conventions manages the screen.
+bool WindowManaged(const std::string& display);
+
+} // namespace e2e
