@@ -14,5 +14,6 @@ void ExitSaver(platform::SaverWindow& saverWindow) {
     }
     win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
     platform::Current().EndProcess(0);
-    std::abort(); // EndProcess does not come back
+    // Not reached: the compiler does not take [[noreturn]] on a virtual call as given.
+    std::abort();
 }

@@ -59,7 +59,7 @@ void LogOptionsDialog::Cancel() {
 
 void LogOptionsDialog::Browse() {
     chooser_.FileName = ui_->pathBox->text();
-    chooser_.Flags = 6;
+    chooser_.Flags = platform::cdl::kOverwritePrompt | platform::cdl::kHideReadOnly;
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
     if (!chooser_.FileName.isEmpty()) ui_->pathBox->setText(chooser_.FileName);

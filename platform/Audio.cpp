@@ -1,15 +1,18 @@
 #include "platform/Audio.h"
 
+#include "platform/DataFolder.h"
 #include "platform/Files.h"
+#include "platform/MediaFile.h"
 #include "platform/ProfileFiles.h"
+#include "platform/Termination.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <QCoreApplication>
 #include <QFile>
 
-#include <unistd.h>
+#include <chrono>
+#include <climits>
 
 namespace platform {
 namespace {
@@ -45,11 +48,27 @@ Mix_Chunk* LoadDefaultSound() {
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
 }
 
+// The wave of a file, decoded from the bytes read under the wave limit; null for anything else.
+Mix_Chunk* LoadWaveFile(const std::string& path) {
+    std::string bytes;
+    // Only regular files: reading a FIFO or a device could block for ever.
+    if (!StatRegularFile(path, nullptr) || ReadMediaFile(path, &bytes, limits::kWave) != ReadOutcome::Read ||
+        !IsWaveFile(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
 bool PlayChunk(Mix_Chunk* chunk) {
     if (!chunk) return false;
     int channel = Mix_PlayChannel(-1, chunk, 0);
+    // The caller waits for the sound, but a signal to end the program cuts it short.
+    constexpr std::chrono::milliseconds kPoll{5};
     if (channel >= 0)
-        while (Mix_Playing(channel)) SDL_Delay(2);
+        while (Mix_Playing(channel))
+            if (WaitForTermination(kPoll)) {
+                Mix_HaltChannel(channel);
+                break;
+            }
     Mix_FreeChunk(chunk);
     return channel >= 0;
 }
@@ -58,15 +77,6 @@ bool PlayChunk(Mix_Chunk* chunk) {
 
 unsigned AudioOutputDevices() {
     return OpenAudio() ? devices : 0;
-}
-
-std::string DataDirectory() {
-    // Installed: <prefix>/bin/vemosss and <prefix>/share/vemosss; in the build tree, beside the program.
-    QString app = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {app + QStringLiteral("/../share/vemosss"), app + QStringLiteral("/data")})
-        if (QFile::exists(candidate)) return candidate.toStdString();
-    return (app + QStringLiteral("/data")).toStdString();
 }
 
 std::string FindSoundFile(std::string_view name) {
@@ -80,10 +90,13 @@ std::string FindSoundFile(std::string_view name) {
     return file;
 }
 
+bool IsWaveFile(std::string_view bytes) {
+    return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
+}
+
 bool PlaySoundSync(const std::string& path, bool useDefault) {
     if (!OpenAudio()) return false;
-    // Only regular files: reading a FIFO or a device could block for ever.
-    Mix_Chunk* chunk = StatRegularFile(path, nullptr) ? Mix_LoadWAV(path.c_str()) : nullptr;
+    Mix_Chunk* chunk = LoadWaveFile(path);
     if (!chunk && useDefault) chunk = LoadDefaultSound();
     return PlayChunk(chunk);
 }

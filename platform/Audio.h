@@ -9,14 +9,15 @@ namespace platform {
 // Opens the audio output once; the number of output devices, 0 when none opens.
 unsigned AudioOutputDevices();
 
-// Plays a wave file to its end before returning. `useDefault`: a sound that cannot be played is replaced by
-// the platform's default sound. False when nothing could be played.
+// Plays a wave file to its end before returning, or until SIGTERM or SIGINT comes. `useDefault`: a sound
+// that cannot be played (also any file that is not a RIFF wave) is replaced by the platform's default
+// sound. False when nothing could be played.
 bool PlaySoundSync(const std::string& path, bool useDefault);
+
+// Whether the bytes begin as a RIFF wave file does.
+bool IsWaveFile(std::string_view bytes);
 
 // Where a bare sound name is looked for: the current folder, the Windows directory, the data folder.
 std::string FindSoundFile(std::string_view name);
-
-// The program's data folder (pictures, sounds, help).
-std::string DataDirectory();
 
 } // namespace platform

@@ -96,6 +96,7 @@ void CommonDialog::SetAction(int action) {
         // Qt's own chooser matches the filters without regard to letter case, as Windows does (*.BMP finds
         // face.bmp); a desktop's native chooser may not.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & cdl::kOverwritePrompt));
         if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt);
         if (!FileName.isEmpty()) dialog.selectFile(FileName);
         FileName = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
@@ -106,7 +107,8 @@ void CommonDialog::SetAction(int action) {
             Color = chooseColor(*this);
             return;
         }
-        QColor chosen = QColorDialog::getColor(Color, owner_, DialogTitle);
+        QColor chosen =
+            QColorDialog::getColor(Flags & cdl::kRgbInit ? Color : QColor(Qt::black), owner_, DialogTitle);
         if (chosen.isValid()) Color = chosen;
     }
 }

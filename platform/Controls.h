@@ -70,6 +70,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
+// CommonDialog::Flags, with Windows' values. The file and colour dialogs read the bits differently.
+namespace cdl {
+inline constexpr int kReadOnly = 0x1;        // Open: the read-only box ticked (Qt's chooser has none)
+inline constexpr int kOverwritePrompt = 0x2; // Save As: ask before replacing an existing file
+inline constexpr int kHideReadOnly = 0x4;    // no read-only box (Qt's chooser has none)
+inline constexpr int kRgbInit = 0x1;         // colour: start at Color (else at black)
+inline constexpr int kFullOpen = 0x2;        // colour: opened fully (Qt's dialog always is)
+} // namespace cdl
+
 // The common dialogs: file open (Action 1), file save (Action 2) and colour (Action 3). The properties keep
 // their values between uses. Filters are Windows filters ("Bitmap (*.BMP)|*.BMP|...") and match file names
 // without regard to letter case.

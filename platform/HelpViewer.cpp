@@ -1,5 +1,8 @@
 #include "platform/HelpViewer.h"
 
+#include "platform/DataFolder.h"
+#include "platform/Win.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -15,8 +18,6 @@
 
 namespace platform {
 namespace {
-
-constexpr unsigned kContext = 0x0001, kQuit = 0x0002, kContents = 0x0003, kPartialKey = 0x0105;
 
 // Topics are the book's <h2 id="context-N"> headings; the contents list and the search run over them.
 class HelpWindow : public QWidget {
@@ -82,7 +83,6 @@ public:
         page_->scrollToAnchor(anchor);
         return true;
     }
-    const QTextBrowser* Page() const { return page_; }
 
 private:
     void Filter(const QString& word) {
@@ -105,12 +105,12 @@ QPointer<HelpWindow> window;
 } // namespace
 
 bool ShowHelp(const std::string& file, unsigned command, unsigned long context, const std::string& key) {
-    if (command == kQuit) {
+    if (command == win::HELP_QUIT) {
         if (window) window->close();
         return true;
     }
     if (!window) {
-        QFile book(QString::fromStdString(file));
+        QFile book(QString::fromStdString(ShippedFile(file)));
         if (!book.open(QIODevice::ReadOnly)) {
             QMessageBox::warning(
                 QApplication::activeWindow(), QStringLiteral("Help"),
@@ -119,9 +119,9 @@ bool ShowHelp(const std::string& file, unsigned command, unsigned long context, 
         }
         window = new HelpWindow(QString::fromUtf8(book.readAll()));
     }
-    if (command == kContents) window->ShowContents();
-    if (command == kPartialKey) window->ShowSearch(QString::fromStdString(key));
-    if (command == kContext && !window->ShowContext(context)) window->ShowContents();
+    if (command == win::HELP_CONTENTS) window->ShowContents();
+    if (command == win::HELP_PARTIALKEY) window->ShowSearch(QString::fromStdString(key));
+    if (command == win::HELP_CONTEXT && !window->ShowContext(context)) window->ShowContents();
     window->show();
     window->raise();
     window->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/MediaFile.h"
 #include "platform/MidiFile.h"
 
 #include <SDL.h>
@@ -232,7 +233,7 @@ void CdLog(cdio_log_level_t level, const char message[]) {
 
 std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
     std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
         !ExtractMidi(bytes, &midi))
         return nullptr;
     // A length beyond what a timer can count is left to the synthesiser's own notice.
@@ -244,9 +245,9 @@ std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
 
 std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
     std::string bytes;
-    if (!StatRegularFile(file, nullptr) || ReadWholeFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
+    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
         return nullptr;
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return nullptr;
+    if (!IsWaveFile(bytes)) return nullptr;
     return OpenMusic(std::move(bytes));
 }
 

@@ -61,7 +61,6 @@ void MciPlayer::SetCommand(std::string_view command) {
 void MciPlayer::Open() {
     Close();
     std::string type = Lower(deviceType_);
-    std::string why;
     if (type == "sequencer")
         device_ = OpenSequencer(fileName_);
     else if (type == "waveaudio")

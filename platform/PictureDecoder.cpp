@@ -1,6 +1,8 @@
 #include "platform/PictureDecoder.h"
 
 #include "platform/Files.h"
+#include "platform/MediaFile.h"
+#include "platform/Termination.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -129,18 +132,16 @@ std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const cha
     }
 }
 
-// Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
-// crafted ones: it draws in a child process that may take at most kMetafileSeconds.
-
+// Reads from the drawing child until its time is up; a signal to end the program ends the wait at once.
 bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::time_point deadline) {
     while (size > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                           std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        pollfd p[2] = {{fd, POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+        int ready = ::poll(p, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (ready <= 0 || (p[1].revents & POLLIN)) return false;
         ssize_t n = ::read(fd, out, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -154,6 +155,7 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
     InitialiseMagick();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+    pid_t parent = ::getpid();
     pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
@@ -161,6 +163,11 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         return nullptr;
     }
     if (child == 0) {
+        // Ends with the program, however the program ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
         ::close(fds[0]);
         auto image = DecodeWithMagick(bytes, "WMF");
         std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
@@ -246,7 +253,7 @@ std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
     for (const Decoded& d : recent)
         if (d.path == path && d.stamp == stamp) return d.image;
     std::string bytes;
-    if (ReadWholeFile(path, &bytes, limits::kPicture) != ReadOutcome::Read) return nullptr;
+    if (ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read) return nullptr;
     auto image = DecodePictureBytes(bytes);
     if (recent.size() >= 4) recent.erase(recent.begin());
     recent.push_back(Decoded{path, stamp, image});

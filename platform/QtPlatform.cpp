@@ -10,6 +10,8 @@
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
 #include "platform/SystemInfo.h"
+#include "platform/Termination.h"
+#include "platform/Win.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,24 +21,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
+// Long enough for ExitSaver's steps, short enough for a launcher that waits a second or two.
+constexpr std::chrono::milliseconds kTerminationGrace{600};
 
 constexpr unsigned kSetScreenSaveActive = 17;
 constexpr int kTopmost = -1;
@@ -63,24 +58,16 @@ int QtPlatform::RunMessageLoop() {
 }
 
 void QtPlatform::CatchTermination() {
-    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    platform::CatchTermination();
+    EndLateAfterTermination(kTerminationGrace);
 }
 
 void QtPlatform::OnTerminate(std::function<void()> handler) {
     CatchTermination();
-    if (signalPipe[0] < 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app_.get());
+    if (TerminationFd() < 0) return;
+    auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, app_.get());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
-        char buffer[16];
-        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        handler();
+        if (TakeTermination()) handler();
     });
 }
 
@@ -172,8 +159,7 @@ SystemMenu* QtPlatform::GetSystemMenu(Window* window, bool revert) {
 }
 
 bool QtPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) {
-    constexpr unsigned kByPosition = 0x400;
-    if (!menu || !(flags & kByPosition)) return false;
+    if (!menu || !(flags & win::MF_BYPOSITION)) return false;
     return menu->RemoveByPosition(position);
 }
 

@@ -25,7 +25,8 @@ public:
     void StartToolkit(int& argc, char** argv, Toolkit use);
     int RunMessageLoop();
     // From here on SIGTERM and SIGINT are caught; once OnTerminate has named a handler it runs on the
-    // user-interface thread, also for a signal that came before.
+    // user-interface thread, also for a signal that came before. A signal still not acted on after a
+    // moment ends the process as if it had not been caught.
     void CatchTermination();
     void OnTerminate(std::function<void()> handler);
 

@@ -4,11 +4,13 @@
 face.bmp, face-hurt.bmp: 100 x 125 pixels, 256 colours, a smiling neon face and the same face hurt.
 ow!.wav: a short falling "ow!" made by formant synthesis. default.wav: the platform's default sound.
 icons/vemosss-N.png: the program icon (the face on a square) in the usual hicolor sizes.
-Run from anywhere; writes beside this script. Needs only the Python standard library.
+Run from anywhere; writes beside this script, or into the folder given as its argument (the build checks
+that the committed files are what this script writes). Needs only the Python standard library.
 """
 import math
 import os
 import struct
+import sys
 import wave
 import zlib
 
@@ -178,14 +180,16 @@ def icon(img, size):
 
 
 if __name__ == "__main__":
+    out = sys.argv[1] if len(sys.argv) > 1 else HERE
+    for folder in ("pictures", "icons", "sounds"):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
     for name, hurt in (("face.bmp", False), ("face-hurt.bmp", True)):
         img = canvas()
         face(img, hurt)
-        write_bmp(os.path.join(HERE, "pictures", name), img)
-    os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
+        write_bmp(os.path.join(out, "pictures", name), img)
     happy = canvas()
     face(happy, False)
     for size in (32, 48, 64, 128, 256):
-        write_png(os.path.join(HERE, "icons", f"vemosss-{size}.png"), icon(happy, size))
-    write_wave(os.path.join(HERE, "sounds", "ow!.wav"), ow(), 22050)
-    write_wave(os.path.join(HERE, "sounds", "default.wav"), ding(), 22050)
+        write_png(os.path.join(out, "icons", f"vemosss-{size}.png"), icon(happy, size))
+    write_wave(os.path.join(out, "sounds", "ow!.wav"), ow(), 22050)
+    write_wave(os.path.join(out, "sounds", "default.wav"), ding(), 22050)

@@ -40,12 +40,13 @@ void BounceStep(Saver& saver) {
     SaverState& s = saver.state;
     platform::PictureHolder& picture = saver.window.MainPicture();
     if (s.Loading) return;
-    if (s.BounceDirection < 1 || s.BounceDirection > 4) return;
+    using namespace bounce;
+    if (s.BounceDirection < kUpLeft || s.BounceDirection > kDownLeft) return;
 
     const int step = s.Speed;
-    const int dx = (s.BounceDirection == 2 || s.BounceDirection == 3) ? step : -step;
-    const int dy = (s.BounceDirection == 3 || s.BounceDirection == 4) ? step : -step;
-    picture.Move(picture.Left() + dx, picture.Top() + dy);
+    const bool right = s.BounceDirection == kUpRight || s.BounceDirection == kDownRight;
+    const bool down = s.BounceDirection == kDownRight || s.BounceDirection == kDownLeft;
+    picture.Move(picture.Left() + (right ? step : -step), picture.Top() + (down ? step : -step));
 
     const bool atLeft = picture.Left() <= 0;
     const bool atRight = picture.Left() >= s.ScreenWidth - picture.Width();
@@ -53,17 +54,17 @@ void BounceStep(Saver& saver) {
     const bool atBottom = picture.Top() >= s.ScreenHeight - picture.Height();
     std::int16_t turn = 0;
     switch (s.BounceDirection) {
-    case 1:
-        turn = atLeft ? 2 : atTop ? 4 : 0;
+    case kUpLeft:
+        turn = atLeft ? kUpRight : atTop ? kDownLeft : 0;
         break;
-    case 2:
-        turn = atRight ? 1 : atTop ? 3 : 0;
+    case kUpRight:
+        turn = atRight ? kUpLeft : atTop ? kDownRight : 0;
         break;
-    case 3:
-        turn = atRight ? 4 : atBottom ? 2 : 0;
+    case kDownRight:
+        turn = atRight ? kDownLeft : atBottom ? kUpRight : 0;
         break;
-    case 4:
-        turn = atLeft ? 3 : atBottom ? 1 : 0;
+    case kDownLeft:
+        turn = atLeft ? kDownRight : atBottom ? kUpLeft : 0;
         break;
     }
     if (turn == 0) return;

@@ -7,6 +7,7 @@
 #include "saver/Music.h"
 #include "store/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string ScreenResolutionText() {
@@ -72,6 +73,9 @@ void SaverLoad(Saver& saver) {
 
     s.Speed = CInt(Val(ReadSetting(setting::kSpeed)));
     if (s.Speed == 0) s.Speed = setting::kSaverSpeed;
+    // A value edited by hand beyond what the dialog offers would send the picture off the screen for good.
+    s.Speed = static_cast<std::int16_t>(
+        std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
 
     if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);
@@ -80,9 +84,12 @@ void SaverLoad(Saver& saver) {
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd() * s.ScreenHeight)));
     s.TravelForward = true;
 
+    // The standard system menu's Close command sits at position 6; once it is gone, the separator that
+    // followed it moves up into that place and goes as well.
+    constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, 6, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
         w.SecondPicture().LoadPicture(picture2);
@@ -97,7 +104,7 @@ void SaverLoad(Saver& saver) {
 
     if (ReadSetting(setting::kMethod) == value::kBounce) {
         Randomize(win::Timer());
-        s.BounceDirection = static_cast<std::int16_t>(static_cast<int>(Rnd() * 4) + 1);
+        s.BounceDirection = static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd() * 4));
     }
     s.Loading = false;
 }
@@ -130,6 +137,14 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
+namespace {
+Saver* loadedSaver = nullptr;
+}
+
+Saver* LoadedSaver() {
+    return loadedSaver;
+}
+
 Saver& LoadTheSaver(const PromptOpener& openPrompt) {
     // Lives until the process ends through ExitSaver; never destroyed.
     static Saver* saver = [&openPrompt] {
@@ -139,6 +154,7 @@ Saver& LoadTheSaver(const PromptOpener& openPrompt) {
                 openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
             };
         LoadSaverWindow(*s);
+        loadedSaver = s;
         return s;
     }();
     return *saver;

@@ -31,3 +31,5 @@ using PromptOpener =
 // The process's one saver window: created from the platform and loaded on first use, when `openPrompt` is
 // taken for its protected input.
 Saver& LoadTheSaver(const PromptOpener& openPrompt = {});
+// That window once its load handler has run; null before.
+Saver* LoadedSaver();

@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <functional>
 
+// The values of BounceDirection: the four diagonals, numbered clockwise from up and left.
+namespace bounce {
+inline constexpr std::int16_t kUpLeft = 1;
+inline constexpr std::int16_t kUpRight = 2;
+inline constexpr std::int16_t kDownRight = 3;
+inline constexpr std::int16_t kDownLeft = 4;
+} // namespace bounce
+
 struct SaverState {
     bool Loading = false;
     std::int16_t ScreenWidth = 0;

@@ -14,13 +14,15 @@ int main(int argc, char** argv) {
         system.StartToolkit(argc, argv,
                             starting == StartMode::Saver ? platform::Toolkit::Animation
                                                          : platform::Toolkit::Dialogs);
+        // An idle launcher stops the saver with SIGTERM: leave as input would, giving the desktop back.
+        // Named before start-up lets messages run, which may already be in the first edge event's wait.
+        system.OnTerminate([starting] {
+            if (starting == StartMode::Saver)
+                if (Saver* saver = LoadedSaver()) ExitSaver(saver->window);
+            QApplication::quit();
+        });
     });
     if (mode == StartMode::Nothing) return 0;
-    // An idle launcher stops the saver with SIGTERM: leave as input would, giving the desktop back.
-    system.OnTerminate([mode] {
-        if (mode == StartMode::Saver) ExitSaver(LoadTheSaver().window);
-        QApplication::quit();
-    });
     // Leaving ends the process at once, as ExitSaver does: every file was written and closed already, and
     // no window's teardown is wanted.
     system.EndProcess(system.RunMessageLoop());

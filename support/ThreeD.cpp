@@ -55,7 +55,7 @@ void DrawEtchedLine(ThreeDSurface& window, std::size_t index, const ControlInfo&
         window.DrawLine(line.x2 + px, line.y2, line.x1 + px, line.y1, kHighlight);
 }
 
-void Draw3DControls(ThreeDSurface& window, int frameWidth, bool skipWindowFrame) {
+void Draw3DControls(ThreeDSurface& window, int frameWidth) {
     if (busy) return;
     busy = true;
     const int scaleMode = window.ScaleMode();
@@ -63,8 +63,6 @@ void Draw3DControls(ThreeDSurface& window, int frameWidth, bool skipWindowFrame)
     window.SetScaleMode(kScaleTwips);
     window.SetLineWidth(1);
     window.ProcessMessages();
-    // No window of this program has the double border whose frame this step would redraw.
-    (void)skipWindowFrame;
     const std::vector<ControlInfo> controls = window.Controls();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ControlInfo& c = controls[i];

@@ -47,6 +47,8 @@ public:
 
 inline constexpr int kScaleTwips = 1;
 
-void Draw3DControls(ThreeDSurface& window, int frameWidth, bool skipWindowFrame);
+// Frames the window's text boxes, lists and labels and etches its lines. The window's own border is left
+// as it is: no window of this program has the double border that the 3-D look would redraw.
+void Draw3DControls(ThreeDSurface& window, int frameWidth);
 void DrawSunkenBorder(ThreeDSurface& window, const ControlInfo& control, int frameWidth, int inset);
 void DrawEtchedLine(ThreeDSurface& window, std::size_t index, const ControlInfo& line);

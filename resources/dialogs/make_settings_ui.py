@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""Writes SettingsDialog.ui from the settings dialog's design: positions in twips, 15 twips a pixel."""
+"""Writes SettingsDialog.ui from the settings dialog's design: positions in twips, 15 twips a pixel.
+
+Writes beside this script, or into the folder given as its argument.
+"""
 import os
+import sys
 from xml.sax.saxutils import escape
 
 TWIPS = 15
@@ -125,8 +129,8 @@ def main():
     lines.append(" <tabstops>")
     lines += [f"  <tabstop>{t}</tabstop>" for t in TAB_ORDER]
     lines += [" </tabstops>", " <resources/>", " <connections/>", "</ui>", ""]
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "SettingsDialog.ui"), "w") as f:
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(out, "SettingsDialog.ui"), "w") as f:
         f.write("\n".join(lines))
 
 

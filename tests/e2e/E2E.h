@@ -58,6 +58,8 @@ private:
 // Runs a helper (xdotool, import, ...) to its end and returns what it printed.
 Result Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
            std::chrono::milliseconds timeout = 20s);
+// Whether `program` is an executable in one of $PATH's folders (for cases that need an optional tool).
+bool OnPath(const std::string& program);
 
 // The program under test with a private Windows directory and no sound card.
 class Saver {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -26,10 +27,19 @@ protected:
 
 TEST_F(Installed, PutsEveryFileInPlace) {
     for (const char* file :
-         {"bin/vemosss", "bin/PROJECT1.HLP", "share/vemosss/ow!.wav", "share/applications/vemosss.desktop",
-          "share/icons/hicolor/48x48/apps/vemosss.png", "share/icons/hicolor/256x256/apps/vemosss.png",
-          "share/man/man1/vemosss.1"})
+         {"bin/vemosss", "share/vemosss/PROJECT1.HLP", "share/vemosss/ow!.wav",
+          "share/applications/vemosss.desktop", "share/icons/hicolor/48x48/apps/vemosss.png",
+          "share/icons/hicolor/256x256/apps/vemosss.png", "share/man/man1/vemosss.1.gz",
+          "share/doc/vemosss/copyright", "share/doc/vemosss/changelog.gz"})
         EXPECT_TRUE(std::filesystem::exists(prefix.File(file))) << file;
+    for (const char* file : {"bin/PROJECT1.HLP", "share/man/man1/vemosss.1"})
+        EXPECT_FALSE(std::filesystem::exists(prefix.File(file))) << file;
+    // gzip -9n: no file name or time stamp in the header, so the package is reproducible.
+    const std::string manual = prefix.Read("share/man/man1/vemosss.1.gz");
+    ASSERT_GE(manual.size(), 10u);
+    EXPECT_EQ(manual.substr(0, 2), "\x1f\x8b");
+    EXPECT_EQ(manual[3] & 0x08, 0) << "no original file name";
+    EXPECT_EQ(manual.substr(4, 4), std::string(4, '\0')) << "no time stamp";
     std::string desktop = prefix.Read("share/applications/vemosss.desktop");
     EXPECT_NE(desktop.find("Name=Vemo's Screen Saver I\n"), std::string::npos);
     EXPECT_NE(desktop.find("Exec=vemosss /c\n"), std::string::npos);
@@ -64,25 +74,51 @@ TEST_F(Installed, FindsItsHelpBook) {
     EXPECT_TRUE(warning.output.empty()) << "no 'cannot open the help file' box";
 }
 
-TEST(Package, DebianPackageHoldsTheFilesAndDeclaresItsDependencies) {
-    TempDir out;
-    Result r = e2e::Run({"cpack", "-G", "DEB", "--config",
-                         std::string(VEMOSSS_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.path()},
-                        {}, 300s);
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::string deb;
-    for (const auto& e : std::filesystem::directory_iterator(out.path()))
-        if (e.path().extension() == ".deb") deb = e.path().string();
-    ASSERT_FALSE(deb.empty()) << r.output;
+// The package, made once for every case from the build folder's CPack configuration.
+class Package : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        out = new TempDir;
+        made = new Result(e2e::Run({"cpack", "-G", "DEB", "--config",
+                                    std::string(VEMOSSS_BUILD_DIR) + "/CPackConfig.cmake", "-B", out->path()},
+                                   {}, 300s));
+        for (const auto& e : std::filesystem::directory_iterator(out->path()))
+            if (e.path().extension() == ".deb") deb = e.path().string();
+    }
+    static void TearDownTestSuite() {
+        delete made;
+        delete out;
+    }
+    void SetUp() override {
+        ASSERT_EQ(made->status, 0) << made->output;
+        ASSERT_FALSE(deb.empty()) << made->output;
+    }
+    static inline TempDir* out = nullptr;
+    static inline Result* made = nullptr;
+    static inline std::string deb;
+};
+
+TEST_F(Package, HoldsTheFilesAndDeclaresItsDependencies) {
     Result files = e2e::Run({"dpkg-deb", "-c", deb}, {});
-    for (const char* file : {"./usr/bin/vemosss", "./usr/bin/PROJECT1.HLP", "./usr/share/vemosss/ow!.wav",
-                             "./usr/share/applications/vemosss.desktop", "./usr/share/man/man1/vemosss.1",
-                             "./usr/share/icons/hicolor/64x64/apps/vemosss.png"})
+    for (const char* file :
+         {"./usr/bin/vemosss", "./usr/share/vemosss/PROJECT1.HLP", "./usr/share/vemosss/ow!.wav",
+          "./usr/share/applications/vemosss.desktop", "./usr/share/man/man1/vemosss.1.gz",
+          "./usr/share/icons/hicolor/64x64/apps/vemosss.png", "./usr/share/doc/vemosss/copyright",
+          "./usr/share/doc/vemosss/changelog.gz"})
         EXPECT_NE(files.output.find(file), std::string::npos) << file;
+    EXPECT_EQ(files.output.find("./usr/bin/PROJECT1.HLP"), std::string::npos) << "no data in bin/";
     Result depends = e2e::Run({"dpkg-deb", "-f", deb, "Depends"}, {});
     for (const char* package : {"libqt6widgets6", "libsdl2-mixer-2.0-0", "timgm6mb-soundfont", "libcdio19",
                                 "libmagick++-6.q16-8", "fonts-urw-base35", "libxss1"})
         EXPECT_NE(depends.output.find(package), std::string::npos) << package << " in " << depends.output;
+}
+
+TEST_F(Package, LintianFindsNoErrors) {
+    if (!e2e::OnPath("lintian")) GTEST_SKIP() << "lintian is not installed";
+    Result r = e2e::Run({"lintian", "--no-tag-display-limit", deb}, {}, 300s);
+    ASSERT_NE(r.status, -1) << "lintian did not finish: " << r.output;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
 }
 
 } // namespace

@@ -25,17 +25,6 @@ std::vector<std::int16_t> Square(double seconds, int amplitude) {
     return SquareWave(seconds, amplitude, 2, 44100);
 }
 
-// One piano note of a quarter second, then the end of the track.
-void WriteMidi(const std::string& path) {
-    const unsigned char track[] = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x30,
-                                   0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
-    std::ofstream f(path, std::ios::binary);
-    const unsigned char header[] = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
-                                    1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, sizeof track};
-    f.write(reinterpret_cast<const char*>(header), sizeof header);
-    f.write(reinterpret_cast<const char*>(track), sizeof track);
-}
-
 // A disc of three tracks, each a square wave of its own loudness; the .bin beside the .cue.
 void WriteDisc(const std::string& dir) {
     std::ofstream bin(dir + "/disc.bin", std::ios::binary);

@@ -1,15 +1,21 @@
 // The real sound routines through SDL2_mixer, on SDL's dummy and file audio drivers.
+#include "platform/Files.h"
 #include "platform/QtPlatform.h"
+#include "platform/Termination.h"
 #include "platform/Win.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Midi.h"
+#include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -64,6 +70,65 @@ TEST_F(Sound, AFifoIsNotWaitedFor) {
     auto start = Clock::now();
     EXPECT_FALSE(win::sndPlaySound(dir.File("pipe.wav"), win::SND_NODEFAULT));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+}
+
+double SecondsToPlay(const std::string& path, unsigned flags, bool* played) {
+    auto start = Clock::now();
+    *played = win::sndPlaySound(path, flags);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A short wave followed by holes: played while the file is within the wave limit, refused above it, and a
+// 30 GB file is refused at once instead of being mapped whole.
+TEST_F(Sound, AWaveFileOverItsLimitIsNotPlayed) {
+    TempDir dir;
+    WriteSilence(dir.File("short.wav"), 0.05);
+    const std::string wave = dir.Read("short.wav");
+    ASSERT_TRUE(WriteSparseFile(dir.File("below.wav"), platform::limits::kWave - 1, wave));
+    ASSERT_TRUE(WriteSparseFile(dir.File("above.wav"), platform::limits::kWave + 1, wave));
+    ASSERT_TRUE(WriteSparseFile(dir.File("huge.wav"), 30ull << 30, wave));
+    EXPECT_TRUE(win::sndPlaySound(dir.File("below.wav"), win::SND_NODEFAULT));
+    bool played = true;
+    EXPECT_LT(SecondsToPlay(dir.File("above.wav"), win::SND_NODEFAULT, &played), 1.0);
+    EXPECT_FALSE(played);
+    EXPECT_LT(SecondsToPlay(dir.File("huge.wav"), win::SND_NODEFAULT, &played), 1.0);
+    EXPECT_FALSE(played);
+    EXPECT_TRUE(win::sndPlaySound(dir.File("huge.wav"), win::SND_SYNC)) << "the default sound instead";
+}
+
+// Only RIFF waves are sounds: a MIDI file is not decoded as one (that took seconds of full CPU).
+TEST_F(Sound, AMidiFileIsASoundThatCannotBePlayed) {
+    TempDir dir;
+    WriteMidi(dir.File("note.mid"));
+    WriteMidi(dir.File("note.wav"));
+    for (const char* name : {"note.mid", "note.wav"}) {
+        bool played = true;
+        EXPECT_LT(SecondsToPlay(dir.File(name), win::SND_NODEFAULT, &played), 0.5) << name;
+        EXPECT_FALSE(played) << name;
+        EXPECT_TRUE(win::sndPlaySound(dir.File(name), win::SND_SYNC))
+            << name << ": the default sound instead";
+    }
+}
+
+// The sound blocks its caller, but SIGTERM ends the wait at once and stays pending for the event loop.
+TEST_F(Sound, SigtermCutsALongSoundShort) {
+    TempDir dir;
+    WriteSilence(dir.File("long.wav"), 20);
+    platform::CatchTermination(); // for the rest of this test program
+    std::thread sender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(::getpid(), SIGTERM);
+    });
+    bool played = false;
+    double took = SecondsToPlay(dir.File("long.wav"), win::SND_NODEFAULT, &played);
+    sender.join();
+    EXPECT_TRUE(played);
+    EXPECT_GT(took, 0.2);
+    EXPECT_LT(took, 1.0);
+    EXPECT_TRUE(platform::TakeTermination()) << "the signal is left for the program to act on";
+    WriteSilence(dir.File("half.wav"), 0.5);
+    EXPECT_GT(SecondsToPlay(dir.File("half.wav"), win::SND_NODEFAULT, &played), 0.4)
+        << "a signal once taken cuts no later sound";
 }
 
 // Every wave file of the test suites: played to its end or refused, never a crash or a hang.

@@ -1,7 +1,8 @@
-// Builds small standard MIDI files for tests, event by event.
+// Builds small standard MIDI files for tests, event by event, and writes them.
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,13 @@ inline std::string File(unsigned format, unsigned division, const std::vector<st
 }
 
 } // namespace midi
+
+// One piano note of a quarter second, then the end of the track.
+inline void WriteMidi(const std::string& path) {
+    using midi::Bytes;
+    std::ofstream(path, std::ios::binary) << midi::File(0, 96,
+                                                        {midi::Track({{0, Bytes({0xC0, 0x00})},
+                                                                      {0, Bytes({0x90, 0x3C, 0x64})},
+                                                                      {0x30, Bytes({0x80, 0x3C, 0x40})},
+                                                                      {0, midi::EndOfTrack()}})});
+}

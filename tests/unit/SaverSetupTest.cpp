@@ -83,11 +83,7 @@ TEST(SaverLoad, SettingsTable) {
     };
     const std::vector<Case> cases = {
         {{}, 1, 5, true, 0, false},
-        {{{"Speed", "0"}}, 1, 5, true, 0, false},
-        {{{"Speed", "abc"}}, 1, 5, true, 0, false},
         {{{"Speed", "12"}}, 1, 12, true, 0, false},
-        {{{"Speed", "99999"}}, 1, 32767, true, 0, false},
-        {{{"Speed", "-3"}}, 1, -3, true, 0, false},
         {{{"Mute", "True"}}, 1, 5, false, 0, false},
         {{{"Mute", "False"}}, 0, 5, true, 0, false},
         {{}, 0, 5, false, 0, false},
@@ -114,6 +110,30 @@ TEST(SaverLoad, SettingsTable) {
         const bool colourSet = l.Setting("Colour") != "Pattern";
         EXPECT_EQ(l.window.backColor, colourSet ? c.backColor : 12345u) << "case " << i;
     }
+}
+
+// The dialog offers 1 to 50; a value typed into the file beyond that would move the picture off the
+// screen for good (or backwards), so the saver keeps to the same range. Missing or 0 still means 5.
+TEST(SaverLoad, SpeedKeepsToTheDialogsRange) {
+    struct Case {
+        const char* text; // nullptr: no such key
+        int speed;
+    };
+    const Case cases[] = {
+        {nullptr, 5}, {"0", 5},   {"abc", 5},    {"0.4", 5},    {"-0.4", 5},    {"1", 1},
+        {"12", 12},   {"50", 50}, {"51", 50},    {"32767", 50}, {"32768", 50},  {"99999999999", 50},
+        {"-5", 1},    {"-1", 1},  {"-32769", 1}, {"1e308", 1},  {"1.5e308", 2}, {"49.6", 50},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        if (c.text) l.f.sys.SetSetting("Speed", c.text);
+        l.Load();
+        EXPECT_EQ(l.saver.state.Speed, c.speed) << (c.text ? c.text : "(missing)");
+    }
+    Loaded huge;
+    huge.f.sys.SetSetting("Speed", std::string(400, '9'));
+    huge.Load();
+    EXPECT_EQ(huge.saver.state.Speed, 50) << "a number beyond any double";
 }
 
 TEST(SaverLoad, PicturesFromFilesOrBuiltIn) {

@@ -88,18 +88,18 @@ TEST(Draw3DControls, FramesOnlyTheKindsInTheTableAndRestoresTheWindow) {
     r.onMessages = [&] {
         // A repaint that arrives while drawing returns at once.
         std::size_t before = r.lines.size();
-        Draw3DControls(r, 1, false);
+        Draw3DControls(r, 1);
         nested += r.lines.size() == before;
         EXPECT_EQ(r.scale, kScaleTwips);
     };
-    Draw3DControls(r, 1, false);
+    Draw3DControls(r, 1);
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(r.lines.size(), 4u + 1 + 4 + 4);
     EXPECT_EQ(r.scale, 3);
     EXPECT_EQ(r.width, 2);
     r.lines.clear();
     r.onMessages = nullptr;
-    Draw3DControls(r, 1, false);
+    Draw3DControls(r, 1);
     EXPECT_EQ(r.lines.size(), 13u) << "the busy flag was cleared";
 }
 

@@ -1,0 +1,21 @@
+# Read by cpack before it packages. A Debian package needs `file` (which tells cpack the binaries apart)
+# and dpkg-shlibdeps (which names the libraries they link): without the first cpack stops late, without the
+# second it would quietly leave the library dependencies out.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  cmake_policy(PUSH)
+  cmake_policy(SET CMP0109 NEW) # a program must be executable to count
+  find_program(VEMOSSS_FILE_PROGRAM file)
+  find_program(VEMOSSS_SHLIBDEPS dpkg-shlibdeps)
+  set(missing "")
+  if(NOT VEMOSSS_FILE_PROGRAM)
+    list(APPEND missing file)
+  endif()
+  if(NOT VEMOSSS_SHLIBDEPS)
+    list(APPEND missing dpkg-dev)
+  endif()
+  if(missing)
+    list(JOIN missing " " packages)
+    message(FATAL_ERROR "The Debian package needs ${packages}: as root, apt-get install ${packages}")
+  endif()
+  cmake_policy(POP)
+endif()

@@ -1,0 +1,27 @@
+// SIGTERM and SIGINT: caught once, seen by the event loop and by every wait that blocks it.
+#pragma once
+
+#include <chrono>
+
+namespace platform {
+
+// From here on SIGTERM and SIGINT are caught: each one leaves a byte in a pipe that the event loop watches.
+void CatchTermination();
+
+// The pipe's reading end, -1 before CatchTermination.
+int TerminationFd();
+
+// Whether a signal has come and has not been taken yet.
+bool TerminationPending();
+
+// Waits up to `timeout` for a signal (or until one is pending); true when one is.
+bool WaitForTermination(std::chrono::milliseconds timeout);
+
+// Takes the signals that have come: true when there was one.
+bool TakeTermination();
+
+// A signal that the program has not acted on within `grace` ends it the system's way, whatever it is
+// busy with.
+void EndLateAfterTermination(std::chrono::milliseconds grace);
+
+} // namespace platform

@@ -1,0 +1,98 @@
+// Hostile media files as settings: far too large, or of the wrong kind. The saver runs on without them.
+#include "tests/e2e/E2E.h"
+#include "tests/support/Midi.h"
+#include "tests/support/SparseFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+class MediaFiles : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
+    XServer x;
+};
+
+// User plus system CPU time of a running process, in clock ticks.
+long CpuTicks(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// One 30 GB file (holes only) as every picture, the pattern, the edge sound and the music: the built-in
+// faces, no sound, no music, one line about it on standard error, and SIGTERM still ends the saver.
+TEST_F(MediaFiles, AThirtyGigabyteFileAsEverySettingIsNotUsed) {
+    for (const char* music : {"MIDI", "Other"}) {
+        Saver saver{x};
+        const std::string huge = saver.dir.File("huge.bin");
+        ASSERT_TRUE(WriteSparseFile(huge, 30ull << 30));
+        saver.Ini(std::string("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=50\r\nPicture=") + huge +
+                  "\r\nPicture2=" + huge + "\r\nColour=Pattern\r\nPattern File=" + huge + "\r\nSound=" +
+                  huge + "\r\nBackground Music=" + music + "\r\nBackground Music File=" + huge + "\r\n");
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForWindow()) << music << ": " << p->Stderr();
+        // Edges come every few tenths of a second at this speed: each reads "Sound" again.
+        bool face = false;
+        for (auto start = std::chrono::steady_clock::now();
+             !face && std::chrono::steady_clock::now() - start < 10s;)
+            face = !NeonBounds(saver.Screenshot()).isEmpty();
+        EXPECT_TRUE(face) << music << ": the built-in face";
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(p->Running()) << music << ": " << p->Stderr();
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(2s), 0) << music;
+        EXPECT_EQ(Occurrences(p->Stderr(), huge), 1) << music << ": " << p->Stderr();
+        EXPECT_NE(p->Stderr().find("not used"), std::string::npos) << p->Stderr();
+    }
+}
+
+// "Sound" plays waves only: a MIDI file as the edge sound must cost what a missing file costs, not a
+// decoding at every edge.
+TEST_F(MediaFiles, AMidiFileAsSoundCostsNoMoreThanAMissingSound) {
+    auto cost = [&](const std::string& sound, const std::function<void(const Saver&)>& prepare) {
+        Saver saver{x};
+        prepare(saver);
+        saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=50\r\nSound=" + saver.dir.File(sound) +
+                  "\r\n");
+        auto p = saver.Start({"/s"});
+        EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        std::this_thread::sleep_for(500ms);
+        long before = CpuTicks(p->Pid());
+        std::this_thread::sleep_for(4s);
+        long used = CpuTicks(p->Pid()) - before;
+        EXPECT_TRUE(p->Running()) << p->Stderr();
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(2s), 0);
+        return used;
+    };
+    long missing = cost("missing.wav", [](const Saver&) {});
+    long midi = cost("note.mid", [](const Saver& s) { WriteMidi(s.dir.File("note.mid")); });
+    const long ticks = sysconf(_SC_CLK_TCK);
+    EXPECT_LE(midi, missing * 2 + ticks / 2) << "MIDI " << midi << " ticks, missing " << missing << " ticks";
+}
+
+} // namespace

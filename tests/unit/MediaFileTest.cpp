@@ -1,0 +1,95 @@
+// Size limits of the media files that the settings name.
+#include "platform/MediaFile.h"
+#include "platform/PictureDecoder.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/SparseFile.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+
+using platform::ReadOutcome;
+
+int Mentions(const std::vector<std::string>& problems, const std::string& path) {
+    return static_cast<int>(std::count_if(problems.begin(), problems.end(),
+                                          [&](const std::string& p) { return p.find(path) == 0; }));
+}
+
+std::string SmallBmp() {
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(qRgb(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+// Each kind of media file: one byte under its limit is read whole, one byte over it is refused before a
+// byte of it is read, and said once however often it is asked for.
+TEST(ReadMediaFile, EachKindUpToItsLimit) {
+    struct Case {
+        const char* kind;
+        std::size_t limit;
+    };
+    for (Case c : {Case{"picture", platform::limits::kPicture}, Case{"wave", platform::limits::kWave},
+                   Case{"midi", platform::limits::kMidi}}) {
+        fake::Installed f;
+        TempDir dir;
+        const std::string below = dir.File("below"), above = dir.File("above");
+        ASSERT_TRUE(WriteSparseFile(below, c.limit - 1, "head"));
+        ASSERT_TRUE(WriteSparseFile(above, c.limit + 1, "head"));
+        std::string bytes;
+        ASSERT_EQ(platform::ReadMediaFile(below, &bytes, c.limit), ReadOutcome::Read) << c.kind;
+        EXPECT_EQ(bytes.size(), c.limit - 1) << c.kind;
+        EXPECT_EQ(bytes.substr(0, 4), "head") << c.kind;
+        bytes = std::string();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(platform::ReadMediaFile(above, &bytes, c.limit), ReadOutcome::TooLarge) << c.kind;
+            EXPECT_TRUE(bytes.empty()) << c.kind;
+        }
+        EXPECT_EQ(Mentions(f.sys.problems, above), 1) << c.kind;
+        EXPECT_EQ(Mentions(f.sys.problems, below), 0) << c.kind;
+    }
+}
+
+TEST(ReadMediaFile, AMissingFileIsUnreadableAndNotReported) {
+    fake::Installed f;
+    std::string bytes;
+    EXPECT_EQ(platform::ReadMediaFile("/no/such/file.bmp", &bytes, platform::limits::kPicture),
+              ReadOutcome::Unreadable);
+    EXPECT_TRUE(f.sys.problems.empty());
+}
+
+TEST(ReadMediaFile, AThirtyGigabyteFileCostsNothing) {
+    fake::Installed f;
+    TempDir dir;
+    ASSERT_TRUE(WriteSparseFile(dir.File("huge"), 30ull << 30));
+    std::string bytes;
+    EXPECT_EQ(platform::ReadMediaFile(dir.File("huge"), &bytes, platform::limits::kPicture),
+              ReadOutcome::TooLarge);
+    EXPECT_LT(bytes.capacity(), 4096u) << "nothing reserved for it";
+}
+
+// A picture padded with holes: decoded while it is within the picture limit, refused above it.
+TEST(DecodePictureFile, APictureOverItsLimitIsNotUsed) {
+    fake::Installed f;
+    TempDir dir;
+    const std::string bmp = SmallBmp();
+    ASSERT_TRUE(WriteSparseFile(dir.File("below.bmp"), platform::limits::kPicture - 1, bmp));
+    ASSERT_TRUE(WriteSparseFile(dir.File("above.bmp"), platform::limits::kPicture + 1, bmp));
+    auto image = platform::DecodePictureFile(dir.File("below.bmp"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(7, 5));
+    EXPECT_FALSE(platform::DecodePictureFile(dir.File("above.bmp")));
+    EXPECT_FALSE(platform::DecodePictureFile(dir.File("above.bmp")));
+    EXPECT_EQ(Mentions(f.sys.problems, dir.File("above.bmp")), 1);
+}
+
+} // namespace
