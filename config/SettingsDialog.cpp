@@ -3,6 +3,7 @@
 #include "common/CenterForm.h"
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
+#include "config/SettingsOptions.h"
 #include "password/ChangePassword.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPaint.h"
@@ -40,16 +41,8 @@ const SeparatorLine kLines[] = {{5280, 0, 5280, 4920},
                                 {0, 3480, 5280, 3480},
                                 {5280, 3840, 9000, 3840}};
 
-QString Number(double value) {
-    return QString::number(value, 'g', 15);
-}
-
 std::string Text(const QString& s) {
     return s.toStdString();
-}
-
-bool InRange(double value, SettingRange range) {
-    return value >= range.lowest && value <= range.highest;
 }
 
 // A fixed caption of the settings table.
@@ -308,50 +301,25 @@ void SettingsDialog::Connect() {
 
 void SettingsDialog::Open() {
     InitialiseHelp(&window_);
-    auto read = [](const SettingKey& key) { return ReadSetting(key); };
-
-    ui_->speedBox->setText(Number(Val(read(setting::kSpeed))));
-    if (std::string picture = read(setting::kPicture); picture.empty()) {
-        ui_->pictureLabel->setText(Shown(caption::kDefaultPictureShown));
-        ui_->defaultsBox->SetValue(true);
-    } else {
-        ui_->pictureLabel->setText(QString::fromStdString(picture));
-    }
-    if (read(setting::kPWProtected) == value::kOn) ui_->passwordProtectedBox->SetValue(true);
-    if (std::string p = read(setting::kPicture2); !p.empty())
-        ui_->secondPictureLabel->setText(QString::fromStdString(p));
-    if (std::string p = read(setting::kSound); !p.empty())
-        ui_->soundLabel->setText(QString::fromStdString(p));
-    if (read(setting::kMute) == value::kTrue) ui_->muteBox->SetValue(true);
-
-    const std::string method = read(setting::kMethod);
-    if (method == value::kHorizontal) ui_->horizontalOption->SetValue(true);
-    if (method == value::kVertical) ui_->verticalOption->SetValue(true);
-    if (method == value::kRandom) ui_->randomOption->SetValue(true);
-    if (method == value::kBounce) ui_->bounceOption->SetValue(true);
-    const std::string music = read(setting::kBackgroundMusic);
-    if (music == value::kMidi) ui_->midiOption->SetValue(true);
-    if (music == value::kCdAudio) ui_->cdOption->SetValue(true);
-    if (music == value::kNoMusic) ui_->noneOption->SetValue(true);
-    if (music == value::kOtherMusic) ui_->wavOption->SetValue(true);
-    const std::string musicFile = read(setting::kBackgroundMusicFile);
-    ui_->musicFileLabel->setText(musicFile.empty() ? Shown(caption::kNoFile)
-                                                   : QString::fromStdString(musicFile));
-
-    const std::string seconds = read(setting::kTime4Pic2);
-    ui_->secondsBox->setText(QString::fromStdString(seconds));
-    if (Val(seconds) < setting::kTime4Pic2Range.lowest)
-        ui_->secondsBox->setText(QString::number(setting::kTime4Pic2Range.lowest));
-
-    const std::string colour = read(setting::kColour);
-    if (Val(colour) != 0)
-        SetSwatch(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFF, swatchFore_, QString());
-    if (colour == value::kPattern)
-        SetSwatch(0, 0xFFFFFF, QString::fromStdString(read(setting::kPatternFile)));
-
-    if (read(setting::kIgnoreMouse) == value::kTrue) ui_->ignoreMouseBox->SetValue(true);
-    if (read(setting::kIgnoreKeyboard) == value::kTrue) ui_->ignoreKeyboardBox->SetValue(true);
-    if (read(setting::kKeepLog) == value::kTrue) ui_->keepLogBox->SetValue(true);
+    // Each control is set as the user would set it, so that its click and change handling runs.
+    const OptionsShown shown = ReadOptionsShown();
+    ui_->speedBox->setText(QString::fromStdString(shown.speedText));
+    ui_->pictureLabel->setText(QString::fromStdString(shown.pictureCaption));
+    if (shown.useDefaults) ui_->defaultsBox->SetValue(true);
+    if (shown.passwordProtected) ui_->passwordProtectedBox->SetValue(true);
+    if (shown.picture2Caption)
+        ui_->secondPictureLabel->setText(QString::fromStdString(*shown.picture2Caption));
+    if (shown.soundCaption) ui_->soundLabel->setText(QString::fromStdString(*shown.soundCaption));
+    if (shown.mute) ui_->muteBox->SetValue(true);
+    if (shown.method) MethodOption(*shown.method)->SetValue(true);
+    if (shown.music) MusicOption(*shown.music)->SetValue(true);
+    ui_->musicFileLabel->setText(QString::fromStdString(shown.musicFileCaption));
+    ui_->secondsBox->setText(QString::fromStdString(shown.secondsText));
+    if (shown.swatchColour) SetSwatch(*shown.swatchColour, swatchFore_, QString());
+    if (shown.patternCaption) SetSwatch(0, 0xFFFFFF, QString::fromStdString(*shown.patternCaption));
+    if (shown.ignoreMouse) ui_->ignoreMouseBox->SetValue(true);
+    if (shown.ignoreKeyboard) ui_->ignoreKeyboardBox->SetValue(true);
+    if (shown.keepLog) ui_->keepLogBox->SetValue(true);
 
     OptionsChanged = false;
     if (ui_->noneOption->Value()) ui_->musicFileButton->setEnabled(false);
@@ -364,71 +332,81 @@ double SettingsDialog::SecondsValue() const {
     return Val(Text(ui_->secondsBox->text()));
 }
 
-bool SettingsDialog::SaveOptions() {
-    IniWriteBatch batch; // one replacement of control.ini, also when a range check stops the save
-    bool written = true;
-    auto write = [&](const SettingKey& key, std::string_view value) {
-        written = WriteSetting(key, value) != 0 && written;
-    };
-    auto caption = [](QLabel* label) { return Text(label->text()); };
-    auto flag = [](bool b) { return b ? value::kTrue : value::kFalse; };
+platform::SSOption* SettingsDialog::MethodOption(MethodChoice method) const {
+    switch (method) {
+    case MethodChoice::Vertical:
+        return ui_->verticalOption;
+    case MethodChoice::Random:
+        return ui_->randomOption;
+    case MethodChoice::Bounce:
+        return ui_->bounceOption;
+    case MethodChoice::Horizontal:
+        break;
+    }
+    return ui_->horizontalOption;
+}
 
-    const double speed = SpeedValue();
-    if (!InRange(speed, setting::kSpeedRange)) {
+platform::SSOption* SettingsDialog::MusicOption(MusicChoice music) const {
+    switch (music) {
+    case MusicChoice::Midi:
+        return ui_->midiOption;
+    case MusicChoice::CdAudio:
+        return ui_->cdOption;
+    case MusicChoice::Other:
+        return ui_->wavOption;
+    case MusicChoice::None:
+        break;
+    }
+    return ui_->noneOption;
+}
+
+MusicChoice SettingsDialog::SelectedMusic() const {
+    for (MusicChoice music : {MusicChoice::Midi, MusicChoice::CdAudio, MusicChoice::Other})
+        if (MusicOption(music)->Value()) return music;
+    return MusicChoice::None;
+}
+
+OptionsEdited SettingsDialog::Edited() const {
+    auto caption = [](const QLabel* label) { return Text(label->text()); };
+    OptionsEdited o;
+    o.speed = SpeedValue();
+    o.seconds = SecondsValue();
+    o.useDefaults = ui_->defaultsBox->Value();
+    o.pictureCaption = caption(ui_->pictureLabel);
+    o.picture2Caption = caption(ui_->secondPictureLabel);
+    o.soundCaption = caption(ui_->soundLabel);
+    o.passwordProtected = ui_->passwordProtectedBox->Value();
+    o.mute = ui_->muteBox->Value();
+    for (MethodChoice method : {MethodChoice::Vertical, MethodChoice::Random, MethodChoice::Bounce})
+        if (MethodOption(method)->Value()) o.method = method;
+    o.swatchColour = swatchBack_;
+    o.swatchCaption = caption(ui_->colourSwatch);
+    o.ignoreMouse = ui_->ignoreMouseBox->Value();
+    o.ignoreKeyboard = ui_->ignoreKeyboardBox->Value();
+    o.musicFileCaption = caption(ui_->musicFileLabel);
+    o.music = SelectedMusic();
+    o.keepLog = ui_->keepLogBox->Value();
+    return o;
+}
+
+bool SettingsDialog::SaveOptions() {
+    switch (WriteOptions(Edited())) {
+    case SaveOutcome::Saved:
+        return true;
+    case SaveOutcome::OutOfRange:
         RangeMessage();
         return false;
+    case SaveOutcome::NotWritten:
+        break;
     }
-    const std::string picture = caption(ui_->pictureLabel);
-    const std::string picture2 = caption(ui_->secondPictureLabel);
-    const std::string sound = caption(ui_->soundLabel);
-    if (!picture.empty() && picture != caption::kPictureNoneYet) write(setting::kPicture, picture);
-    write(setting::kSpeed, std::to_string(CLng(speed)));
-    if (ui_->defaultsBox->Value()) write(setting::kPicture, {});
-    write(setting::kPWProtected, ui_->passwordProtectedBox->Value() ? value::kOn : value::kOff);
-    if (!picture2.empty() && picture2 != caption::kPicture2NoneYet) write(setting::kPicture2, picture2);
-    if (picture2 == caption::kPicture2Default) write(setting::kPicture2, {});
-    if (!sound.empty() && sound != caption::kSoundNoneYet) write(setting::kSound, sound);
-    if (sound == caption::kSoundDefault) write(setting::kSound, {});
-    if (picture == caption::kPictureNothing) write(setting::kPicture, {});
-    if (picture2 == caption::kPicture2Nothing) write(setting::kPicture2, {});
-    if (sound == caption::kSoundNothing) write(setting::kSound, {});
-    write(setting::kMute, flag(ui_->muteBox->Value()));
-    write(setting::kMethod, ui_->verticalOption->Value() ? value::kVertical
-                            : ui_->randomOption->Value() ? value::kRandom
-                            : ui_->bounceOption->Value() ? value::kBounce
-                                                         : value::kHorizontal);
-    const double seconds = SecondsValue();
-    if (!InRange(seconds, setting::kTime4Pic2Range)) {
-        RangeMessage();
-        return false;
-    }
-    write(setting::kTime4Pic2, std::to_string(CLng(seconds)));
-    write(setting::kColour, std::to_string(swatchBack_));
-    write(setting::kIgnoreMouse, flag(ui_->ignoreMouseBox->Value()));
-    write(setting::kIgnoreKeyboard, flag(ui_->ignoreKeyboardBox->Value()));
-    write(setting::kBackgroundMusicFile, caption(ui_->musicFileLabel));
-    write(setting::kBackgroundMusic, ui_->midiOption->Value()  ? value::kMidi
-                                     : ui_->cdOption->Value()  ? value::kCdAudio
-                                     : ui_->wavOption->Value() ? value::kOtherMusic
-                                                               : value::kNoMusic);
-    write(setting::kKeepLog, flag(ui_->keepLogBox->Value()));
-    const std::string swatch = Text(ui_->colourSwatch->text());
-    if (!swatch.empty() && swatch != caption::kNoBackgroundPicture) {
-        write(setting::kPatternFile, swatch);
-        write(setting::kColour, value::kPattern);
-    }
-    written = batch.Commit() != 0 && written;
-    if (!written) {
-        // A save that cannot be written must not end the program and lose the edits.
-        platform::MsgBox(
-            this,
-            QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
-                           "can be written, then try again.")
-                .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
-            QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
-        return false;
-    }
-    return true;
+    // A save that cannot be written must not end the program and lose the edits.
+    platform::MsgBox(this,
+                     QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
+                                    "can be written, then try again.")
+                         .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
+                     QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation,
+                     platform::MsgButtons::Ok);
+    return false;
 }
 
 void SettingsDialog::LeaveThroughOk() {
@@ -439,8 +417,7 @@ void SettingsDialog::LeaveThroughOk() {
 
 bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
     if (closeHelp) CloseHelp();
-    const double speed = SpeedValue();
-    if (speed < setting::kSpeedRange.lowest || (speed > setting::kSpeedRange.highest && OptionsChanged)) {
+    if (SpeedRefusesLeaving(SpeedValue(), OptionsChanged)) {
         RangeMessage();
         return false;
     }
@@ -498,11 +475,12 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
 
 void SettingsDialog::DefaultsClick() {
     const bool defaults = ui_->defaultsBox->Value();
-    ui_->pictureLabel->setText(Shown(defaults ? caption::kPictureDefault : caption::kPictureNothing));
+    const FileCaptions captions = CaptionsForDefaults(defaults);
+    ui_->pictureLabel->setText(Shown(captions.picture));
     for (QPushButton* b : {ui_->choosePictureButton, ui_->chooseSecondPictureButton, ui_->chooseSoundButton})
         b->setEnabled(!defaults);
-    ui_->secondPictureLabel->setText(Shown(defaults ? caption::kPicture2Default : caption::kPicture2Nothing));
-    ui_->soundLabel->setText(Shown(defaults ? caption::kSoundDefault : caption::kSoundNothing));
+    ui_->secondPictureLabel->setText(Shown(captions.picture2));
+    ui_->soundLabel->setText(Shown(captions.sound));
     OptionsChanged = true;
 }
 
@@ -517,19 +495,18 @@ void SettingsDialog::IgnoreClick(platform::SSCheck* clicked) {
 }
 
 void SettingsDialog::NumberChanged(QLineEdit* box, SettingRange range) {
-    const double n = Val(Text(box->text()));
-    if (n < range.lowest) box->setText(QString::number(range.lowest));
-    if (n > range.highest) box->setText(QString::number(range.highest));
+    if (std::optional<int> bound = BoundFor(Val(Text(box->text())), range))
+        box->setText(QString::number(*bound));
     OptionsChanged = true;
 }
 
 void SettingsDialog::Spin(QLineEdit* box, int step) {
-    box->setText(Number(Val(Text(box->text())) + step));
+    box->setText(QString::fromStdString(NumberText(Val(Text(box->text())) + step)));
     OptionsChanged = true;
 }
 
 void SettingsDialog::UpdateMusicButton() {
-    ui_->musicFileButton->setEnabled(ui_->midiOption->Value() || ui_->wavOption->Value());
+    ui_->musicFileButton->setEnabled(MusicFileChoosable(SelectedMusic()));
 }
 
 QString SettingsDialog::StatusText(QWidget* control) const {

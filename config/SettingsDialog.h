@@ -1,6 +1,7 @@
 // The settings dialog: every option of control.ini, shown modeless when the program starts with /c.
 #pragma once
 
+#include "config/SettingsOptions.h"
 #include "platform/Controls.h"
 #include "platform/QtWindow.h"
 #include "store/SettingKeys.h"
@@ -56,6 +57,10 @@ protected:
 
 private:
     void Connect();
+    platform::SSOption* MethodOption(MethodChoice method) const;
+    platform::SSOption* MusicOption(MusicChoice music) const;
+    MusicChoice SelectedMusic() const;
+    OptionsEdited Edited() const;
     void RangeMessage();
     void SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption);
     void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);

@@ -1,0 +1,161 @@
+#include "config/SettingsOptions.h"
+
+#include "common/Numbers.h"
+#include "store/SettingsStore.h"
+
+#include <cstdio>
+
+namespace {
+
+std::optional<MethodChoice> MethodNamed(std::string_view word) {
+    if (word == value::kHorizontal) return MethodChoice::Horizontal;
+    if (word == value::kVertical) return MethodChoice::Vertical;
+    if (word == value::kRandom) return MethodChoice::Random;
+    if (word == value::kBounce) return MethodChoice::Bounce;
+    return std::nullopt;
+}
+
+std::string_view MethodWord(MethodChoice method) {
+    switch (method) {
+    case MethodChoice::Vertical:
+        return value::kVertical;
+    case MethodChoice::Random:
+        return value::kRandom;
+    case MethodChoice::Bounce:
+        return value::kBounce;
+    case MethodChoice::Horizontal:
+        break;
+    }
+    return value::kHorizontal;
+}
+
+std::optional<MusicChoice> MusicNamed(std::string_view word) {
+    if (word == value::kMidi) return MusicChoice::Midi;
+    if (word == value::kCdAudio) return MusicChoice::CdAudio;
+    if (word == value::kNoMusic) return MusicChoice::None;
+    if (word == value::kOtherMusic) return MusicChoice::Other;
+    return std::nullopt;
+}
+
+std::string_view MusicWord(MusicChoice music) {
+    switch (music) {
+    case MusicChoice::Midi:
+        return value::kMidi;
+    case MusicChoice::CdAudio:
+        return value::kCdAudio;
+    case MusicChoice::Other:
+        return value::kOtherMusic;
+    case MusicChoice::None:
+        break;
+    }
+    return value::kNoMusic;
+}
+
+std::optional<std::string> UnlessEmpty(std::string text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+bool InRange(double value, SettingRange range) {
+    return value >= range.lowest && value <= range.highest;
+}
+
+// A caption that names a file: neither empty nor the label's caption as designed.
+bool NamesAFile(const std::string& caption, std::string_view noneYet) {
+    return !caption.empty() && caption != noneYet;
+}
+
+std::string_view Flag(bool on) {
+    return on ? value::kTrue : value::kFalse;
+}
+
+} // namespace
+
+OptionsShown ReadOptionsShown() {
+    OptionsShown shown;
+    shown.speedText = NumberText(Val(ReadSetting(setting::kSpeed)));
+    const std::string picture = ReadSetting(setting::kPicture);
+    shown.useDefaults = picture.empty();
+    shown.pictureCaption = picture.empty() ? std::string(caption::kDefaultPictureShown) : picture;
+    shown.passwordProtected = ReadSetting(setting::kPWProtected) == value::kOn;
+    shown.picture2Caption = UnlessEmpty(ReadSetting(setting::kPicture2));
+    shown.soundCaption = UnlessEmpty(ReadSetting(setting::kSound));
+    shown.mute = ReadSetting(setting::kMute) == value::kTrue;
+    shown.method = MethodNamed(ReadSetting(setting::kMethod));
+    shown.music = MusicNamed(ReadSetting(setting::kBackgroundMusic));
+    shown.musicFileCaption =
+        UnlessEmpty(ReadSetting(setting::kBackgroundMusicFile)).value_or(std::string(caption::kNoFile));
+    shown.secondsText = ReadSetting(setting::kTime4Pic2);
+    if (Val(shown.secondsText) < setting::kTime4Pic2Range.lowest)
+        shown.secondsText = std::to_string(setting::kTime4Pic2Range.lowest);
+    const std::string colour = ReadSetting(setting::kColour);
+    if (Val(colour) != 0) shown.swatchColour = static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFFu;
+    if (colour == value::kPattern) shown.patternCaption = ReadSetting(setting::kPatternFile);
+    shown.ignoreMouse = ReadSetting(setting::kIgnoreMouse) == value::kTrue;
+    shown.ignoreKeyboard = ReadSetting(setting::kIgnoreKeyboard) == value::kTrue;
+    shown.keepLog = ReadSetting(setting::kKeepLog) == value::kTrue;
+    return shown;
+}
+
+SaveOutcome WriteOptions(const OptionsEdited& o) {
+    IniWriteBatch batch; // one replacement of control.ini, also when a range check stops the save
+    bool written = true;
+    auto write = [&](const SettingKey& key, std::string_view text) {
+        written = WriteSetting(key, text) != 0 && written;
+    };
+
+    if (!InRange(o.speed, setting::kSpeedRange)) return SaveOutcome::OutOfRange;
+    if (NamesAFile(o.pictureCaption, caption::kPictureNoneYet)) write(setting::kPicture, o.pictureCaption);
+    write(setting::kSpeed, std::to_string(CLng(o.speed)));
+    if (o.useDefaults) write(setting::kPicture, {});
+    write(setting::kPWProtected, o.passwordProtected ? value::kOn : value::kOff);
+    if (NamesAFile(o.picture2Caption, caption::kPicture2NoneYet))
+        write(setting::kPicture2, o.picture2Caption);
+    if (o.picture2Caption == caption::kPicture2Default) write(setting::kPicture2, {});
+    if (NamesAFile(o.soundCaption, caption::kSoundNoneYet)) write(setting::kSound, o.soundCaption);
+    if (o.soundCaption == caption::kSoundDefault) write(setting::kSound, {});
+    if (o.pictureCaption == caption::kPictureNothing) write(setting::kPicture, {});
+    if (o.picture2Caption == caption::kPicture2Nothing) write(setting::kPicture2, {});
+    if (o.soundCaption == caption::kSoundNothing) write(setting::kSound, {});
+    write(setting::kMute, Flag(o.mute));
+    write(setting::kMethod, MethodWord(o.method));
+    if (!InRange(o.seconds, setting::kTime4Pic2Range)) return SaveOutcome::OutOfRange;
+    write(setting::kTime4Pic2, std::to_string(CLng(o.seconds)));
+    write(setting::kColour, std::to_string(o.swatchColour));
+    write(setting::kIgnoreMouse, Flag(o.ignoreMouse));
+    write(setting::kIgnoreKeyboard, Flag(o.ignoreKeyboard));
+    write(setting::kBackgroundMusicFile, o.musicFileCaption);
+    write(setting::kBackgroundMusic, MusicWord(o.music));
+    write(setting::kKeepLog, Flag(o.keepLog));
+    if (NamesAFile(o.swatchCaption, caption::kNoBackgroundPicture)) {
+        write(setting::kPatternFile, o.swatchCaption);
+        write(setting::kColour, value::kPattern);
+    }
+    written = batch.Commit() != 0 && written;
+    return written ? SaveOutcome::Saved : SaveOutcome::NotWritten;
+}
+
+bool SpeedRefusesLeaving(double speed, bool optionsChanged) {
+    return speed < setting::kSpeedRange.lowest || (speed > setting::kSpeedRange.highest && optionsChanged);
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::optional<int> BoundFor(double value, SettingRange range) {
+    if (value < range.lowest) return range.lowest;
+    if (value > range.highest) return range.highest;
+    return std::nullopt;
+}
+
+FileCaptions CaptionsForDefaults(bool useDefaults) {
+    if (useDefaults) return {caption::kPictureDefault, caption::kPicture2Default, caption::kSoundDefault};
+    return {caption::kPictureNothing, caption::kPicture2Nothing, caption::kSoundNothing};
+}
+
+bool MusicFileChoosable(MusicChoice music) {
+    return music == MusicChoice::Midi || music == MusicChoice::Other;
+}
