@@ -7,9 +7,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <thread>
 
 namespace {
 
@@ -32,24 +31,26 @@ TEST_F(Animation, HorizontalMovesAlongRowsAndVerticalAlongColumns) {
         Saver s{x};
         s.Ini("[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n");
         auto p = s.Start({"/s"});
-        ASSERT_TRUE(s.WaitForWindow()) << p->Stderr();
-        // Two screenshots half a second apart, about 100 px of travel; the picture may leave the screen and
-        // come back in another row or column meanwhile, so a few pairs are tried.
-        bool moved = false;
-        for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
-            QRect first = NeonBounds(s.Screenshot());
-            std::this_thread::sleep_for(500ms);
-            QRect second = NeonBounds(s.Screenshot());
-            ASSERT_FALSE(first.isEmpty());
-            // Along its row (or column), in either direction: it turns at the far edge.
-            if (method == "Horizontal")
-                moved = std::abs(second.left() - first.left()) > 40 && second.top() == first.top();
-            else
-                moved = std::abs(second.top() - first.top()) > 40 && second.left() == first.left();
-        }
-        EXPECT_TRUE(moved) << method;
+        ASSERT_TRUE(s.WaitForFace()) << p->Stderr();
+        // Screenshots one after another, about 100 px of travel a second: two in a row must show a move along
+        // the row (or column), in either direction as it turns at the far edge. Pairs where the picture has
+        // meanwhile left the screen and come back in another row or column do not count.
+        QRect previous = NeonBounds(s.Screenshot());
+        int along = 0, across = 0;
+        const bool moved = WaitUntil([&] {
+            QRect now = NeonBounds(s.Screenshot());
+            if (now.isEmpty() || previous.isEmpty()) {
+                previous = now;
+                return false;
+            }
+            along = method == "Horizontal" ? now.left() - previous.left() : now.top() - previous.top();
+            across = method == "Horizontal" ? now.top() - previous.top() : now.left() - previous.left();
+            previous = now;
+            return std::abs(along) > 40 && across == 0;
+        });
+        EXPECT_TRUE(moved) << method << ": last step " << along << " along, " << across << " across";
         p->Signal(SIGTERM);
-        EXPECT_EQ(p->Wait(5s), 0);
+        EXPECT_EQ(p->Wait(kPatience), 0);
     }
 }
 
@@ -62,45 +63,50 @@ TEST_F(Animation, BounceWithASoundWritesItsSamplesToTheAudioOutput) {
               "\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    std::this_thread::sleep_for(2500ms);
+    // The tone is a square wave of amplitude 20000: at least one 0.2 s tone in stereo.
+    std::size_t loud = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (loud = CountLoud(ReadRawSamples(output), 15000)) > 2u * 44100 / 5; }))
+        << loud << " loud samples";
     p->Signal(SIGTERM);
-    EXPECT_EQ(p->Wait(5s), 0);
-    std::ifstream in(output, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t v;
-    while (in.read(reinterpret_cast<char*>(&v), 2)) samples.push_back(v);
-    ASSERT_GT(samples.size(), 44100u) << "the audio output ran";
-    // The tone is a square wave of amplitude 20000: count the loud samples.
-    std::size_t loud =
-        std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 15000; });
-    EXPECT_GT(loud, 2u * 44100 / 5) << "at least one 0.2 s tone in stereo";
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 TEST_F(Animation, MutedEdgeShowsTheSecondPictureForTime4Pic2Seconds) {
     saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=1\r\n");
     auto p = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
     // Sample the screen: each complete run of screenshots with the hurt face is one edge event's wait (two
-    // when it hit a corner).
+    // when it hit a corner, hence the shortest of two runs). A screenshot shows some moment while it is
+    // taken, so a run is known only to within the time between and taken by the screenshots around its ends.
+    // Only runs known to within 0.6 s count: on a busy machine the sampling goes on until two are.
     using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    struct Sample {
+        Clock::time_point start, end;
+        bool hurt;
+    };
+    std::vector<Sample> samples;
     std::vector<double> runs;
-    Clock::time_point since{};
-    bool inRun = false;
-    bool sawFaceFirst = false;
-    for (auto start = Clock::now(); Clock::now() - start < 8s;) {
-        bool hurt = RedPixels(saver.Screenshot()) > 20;
-        auto now = Clock::now();
-        if (!hurt) {
-            if (inRun && sawFaceFirst) runs.push_back(std::chrono::duration<double>(now - since).count());
-            inRun = false;
-            sawFaceFirst = true;
-        } else if (!inRun) {
-            since = now;
-            inRun = true;
-        }
-    }
-    ASSERT_FALSE(runs.empty()) << "no complete edge event seen";
-    double shortest = *std::min_element(runs.begin(), runs.end());
+    WaitUntil(
+        [&] {
+            const auto start = Clock::now();
+            const QImage screen = saver.Screenshot();
+            samples.push_back({start, Clock::now(), RedPixels(screen) > 20});
+            // A run has just ended when the last samples read calm, hurt..., calm.
+            const std::size_t n = samples.size();
+            if (n < 3 || samples[n - 1].hurt || !samples[n - 2].hurt) return false;
+            std::size_t first = n - 2;
+            while (first > 0 && samples[first - 1].hurt) --first;
+            if (first == 0) return false; // it began before the first sample
+            const double atLeast = seconds(samples[n - 2].start - samples[first].end);
+            const double atMost = seconds(samples[n - 1].end - samples[first - 1].start);
+            if (atMost - atLeast <= 0.6) runs.push_back((atLeast + atMost) / 2);
+            return runs.size() >= 2;
+        },
+        30s, 0ms);
+    ASSERT_FALSE(runs.empty()) << "no edge event measured closely enough in " << samples.size()
+                               << " screenshots";
+    const double shortest = *std::min_element(runs.begin(), runs.end());
     EXPECT_GT(shortest, 0.7);
     EXPECT_LT(shortest, 1.5);
 }

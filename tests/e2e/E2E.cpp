@@ -166,6 +166,16 @@ Result Run(const std::vector<std::string>& argv, const std::map<std::string, std
     return result;
 }
 
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+               std::chrono::milliseconds every) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(every);
+    }
+}
+
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "";
@@ -200,9 +210,8 @@ std::unique_ptr<Process> Saver::StartSettings() const {
     auto p = Start({"/c"});
     auto window = WaitForWindow();
     EXPECT_TRUE(window) << p->Stderr();
-    std::this_thread::sleep_for(300ms);
     if (window) {
-        std::vector<int> g = Geometry(*window);
+        std::vector<int> g = WaitForSettledGeometry(*window);
         Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
     }
     std::this_thread::sleep_for(200ms);
@@ -222,23 +231,37 @@ std::optional<std::string> Saver::FindWindow() const {
 }
 
 std::optional<std::string> Saver::WaitForWindow(std::chrono::milliseconds timeout) const {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (auto w = FindWindow()) return w;
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
+    std::optional<std::string> window;
+    WaitUntil([&] { return (window = FindWindow()).has_value(); }, timeout);
+    return window;
+}
+
+std::optional<std::string> Saver::FindWindowNamed(const std::string& pattern) const {
+    Result r = Xdotool({"search", "--onlyvisible", "--name", pattern});
+    if (r.status != 0 || r.output.empty()) return std::nullopt;
+    return r.output.substr(0, r.output.find('\n'));
 }
 
 std::optional<std::string> Saver::WaitForWindowNamed(const std::string& pattern,
                                                      std::chrono::milliseconds timeout) const {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        Result r = Xdotool({"search", "--onlyvisible", "--name", pattern});
-        if (r.status == 0 && !r.output.empty()) return r.output.substr(0, r.output.find('\n'));
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
+    std::optional<std::string> window;
+    WaitUntil([&] { return (window = FindWindowNamed(pattern)).has_value(); }, timeout);
+    return window;
+}
+
+std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto window = WaitForWindow(timeout);
+    if (!window) return std::nullopt;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!WaitUntil([&] { return !NeonBounds(Screenshot()).isEmpty(); }, std::max(left, 0ms)))
+        return std::nullopt;
+    return window;
+}
+
+bool Saver::WaitForLog(const std::string& line, std::chrono::milliseconds timeout) const {
+    return WaitUntil([&] { return Log().find(line) != std::string::npos; }, timeout);
 }
 
 std::vector<int> Saver::Geometry(const std::string& window) const {
@@ -254,6 +277,17 @@ std::vector<int> Saver::Geometry(const std::string& window) const {
         pos = end + 1;
     }
     return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
+std::vector<int> Saver::WaitForSettledGeometry(const std::string& window) const {
+    std::vector<int> last = Geometry(window);
+    WaitUntil([&] {
+        std::vector<int> now = Geometry(window);
+        const bool settled = now == last && now[2] > 0;
+        last = now;
+        return settled;
+    });
+    return last;
 }
 
 QImage Saver::Screenshot() const {

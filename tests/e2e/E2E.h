@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,14 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+// How long a test waits for what it checks. The machine may be busy with other builds: be generous, the
+// wait ends as soon as the condition holds.
+inline constexpr std::chrono::milliseconds kPatience = 20s;
+
+// Checks `condition` until it holds or `limit` has passed, `every` apart; whether it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience,
+               std::chrono::milliseconds every = 100ms);
 
 // A private Xvfb, started with -noreset so that it survives its clients, stopped on destruction.
 class XServer {
@@ -74,13 +83,20 @@ public:
     std::string Log() const { return dir.Read("VSS.LOG"); }
 
     // The first visible window of the program, waited for up to `timeout`.
-    std::optional<std::string> WaitForWindow(std::chrono::milliseconds timeout = 10s) const;
+    std::optional<std::string> WaitForWindow(std::chrono::milliseconds timeout = kPatience) const;
     std::optional<std::string> FindWindow() const;
     // The first visible window whose name matches `pattern` (a regular expression), waited for.
     std::optional<std::string> WaitForWindowNamed(const std::string& pattern,
-                                                  std::chrono::milliseconds timeout = 5s) const;
+                                                  std::chrono::milliseconds timeout = kPatience) const;
+    std::optional<std::string> FindWindowNamed(const std::string& pattern) const;
+    // The saver's window, once it shows the face: it has painted, so it holds the keyboard and takes input.
+    std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
+    // Waits until the log holds `line`; whether it did.
+    bool WaitForLog(const std::string& line, std::chrono::milliseconds timeout = kPatience) const;
     // Outer geometry of a window: x, y, width, height.
     std::vector<int> Geometry(const std::string& window) const;
+    // The geometry once it reads the same twice in a row: the window has been placed and sized.
+    std::vector<int> WaitForSettledGeometry(const std::string& window) const;
     QImage Screenshot() const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
 

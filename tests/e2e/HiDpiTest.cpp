@@ -19,7 +19,7 @@ TEST(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
         saver.extraEnv = {{"QT_SCALE_FACTOR", "2"}, {"VEMOSSS_DRAW", draw}};
         saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
         auto p = saver.Start({"/s"});
-        ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
         int seen = 0, minLeft = 1024, maxLeft = 0, minTop = 768, maxTop = 0;
         for (int shot = 0; shot < 8; ++shot) {
             std::this_thread::sleep_for(250ms);
@@ -37,7 +37,7 @@ TEST(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
         // 20 px a tick over two seconds: a bounce crosses much of the screen both ways.
         EXPECT_GT(std::max(maxLeft - minLeft, maxTop - minTop), 300);
         p->Signal(SIGTERM);
-        EXPECT_EQ(p->Wait(10s), 0);
+        EXPECT_EQ(p->Wait(kPatience), 0);
     }
 }
 

@@ -18,20 +18,22 @@ TEST(IdleStart, XssLockStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt) {
     ASSERT_EQ(e2e::Run({"xset", "s", "2", "2", "s", "blank"}, {{"DISPLAY", x.Display()}}).status, 0);
     // xss-lock may give up on a missing login manager once it has started the locker; the saver runs on.
     Process launcher({"xss-lock", "--", saver.binary, "/s"}, saver.Env());
-    auto window = saver.WaitForWindow(15s);
+    auto window = saver.WaitForWindow(2 * kPatience);
     ASSERT_TRUE(window) << "the saver was started after the idle time: " << launcher.Stderr();
-    EXPECT_NE(saver.Log().find(" - Start Vemo's Screen Saver\r\n"), std::string::npos);
+    EXPECT_TRUE(saver.WaitForLog(" - Start Vemo's Screen Saver\r\n"));
+    auto red = [&] {
+        QImage screen = saver.Screenshot();
+        return CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8) > 1024 * 768 * 9 / 10;
+    };
+    ASSERT_TRUE(WaitUntil(red)) << "the saver's red screen";
 
-    // Long past the server's timeout again: the saver's own red screen, not the server's blanking.
+    // Long past the server's timeout again: still the saver's own red screen, not the server's blanking.
     std::this_thread::sleep_for(5s);
-    QImage screen = saver.Screenshot();
-    EXPECT_GT(CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8), 1024 * 768 * 9 / 10)
-        << "the X server's screen saver stayed off";
+    EXPECT_TRUE(red()) << "the X server's screen saver stayed off";
 
     saver.Xdotool({"key", "a"});
-    for (int i = 0; i < 50 && saver.FindWindow(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(saver.FindWindow()) << "a key ended the saver";
-    EXPECT_NE(saver.Log().find(" - Exit Vemo's Screen Saver\r\n"), std::string::npos);
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindow(); })) << "a key ended the saver";
+    EXPECT_TRUE(saver.WaitForLog(" - Exit Vemo's Screen Saver\r\n"));
 }
 
 } // namespace

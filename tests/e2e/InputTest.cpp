@@ -17,14 +17,13 @@ protected:
         saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n" +
                   settings);
         auto p = saver.Start({"/s"});
-        EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
-        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
         return p;
     }
     std::optional<std::string> WaitForPrompt() {
         return saver.WaitForWindowNamed("magic word|Invalid Password");
     }
-    bool ExitLogged() { return saver.Log().find(" - Exit Vemo's Screen Saver\r\n") != std::string::npos; }
+    bool ExitLogged() { return saver.WaitForLog(" - Exit Vemo's Screen Saver\r\n"); }
 
     XServer x;
     Saver saver{x};
@@ -33,7 +32,7 @@ protected:
 TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
     auto p = Start("");
     saver.Xdotool({"key", "a"});
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged()) << saver.Log();
 }
 
@@ -42,7 +41,7 @@ TEST_F(Input, ASecondPointerMoveEndsIt) {
     saver.Xdotool({"mousemove", "700", "300"});
     std::this_thread::sleep_for(200ms);
     saver.Xdotool({"mousemove", "760", "360"});
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged());
 }
 
@@ -51,7 +50,7 @@ TEST_F(Input, IgnoreKeyboardLeavesKeysToNothingButAClickStillEnds) {
     saver.Xdotool({"key", "a", "Return", "space"});
     EXPECT_FALSE(p->Wait(1s)) << "keys do nothing";
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 TEST_F(Input, TheRightPasswordAtThePromptEndsAProtectedSaver) {
@@ -65,14 +64,15 @@ TEST_F(Input, TheRightPasswordAtThePromptEndsAProtectedSaver) {
 
     saver.Xdotool({"type", "--delay", "30", "wrong"});
     saver.Xdotool({"key", "Return"});
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *prompt}).output == "Invalid Password!!!\n";
+    })) << saver.Xdotool({"getwindowname", *prompt}).output;
+    EXPECT_TRUE(saver.WaitForLog(" - Invalid Password Entered\r\n")) << saver.Log();
     EXPECT_TRUE(p->Running());
-    EXPECT_EQ(saver.Xdotool({"getwindowname", *prompt}).output, "Invalid Password!!!\n");
-    EXPECT_NE(saver.Log().find(" - Invalid Password Entered\r\n"), std::string::npos);
 
     saver.Xdotool({"type", "--delay", "30", "AB"});
     saver.Xdotool({"key", "Return"});
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged());
 }
 
@@ -81,10 +81,8 @@ TEST_F(Input, EscapeAtThePromptGivesTheSaverBack) {
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});
     ASSERT_TRUE(WaitForPrompt());
     saver.Xdotool({"key", "Escape"});
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("magic word"); })) << "the prompt is gone";
     EXPECT_TRUE(p->Running());
-    Result r = saver.Xdotool({"search", "--onlyvisible", "--name", "magic word"});
-    EXPECT_TRUE(r.output.empty()) << "the prompt is gone";
     saver.Xdotool({"key", "y"});
     EXPECT_TRUE(WaitForPrompt()) << "the next key asks again";
 }
@@ -94,7 +92,7 @@ TEST_F(Input, AWheelTurnEndsTheSaverOrAsksLikeAButton) {
     for (const char* button : {"4", "5"}) {
         auto p = Start("");
         saver.Xdotool({"click", button});
-        EXPECT_EQ(p->Wait(10s), 0) << "button " << button;
+        EXPECT_EQ(p->Wait(kPatience), 0) << "button " << button;
     }
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"click", "4"});

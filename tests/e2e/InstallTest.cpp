@@ -1,12 +1,11 @@
 // The program installed to a prefix of its own, and its Debian package.
 #include "tests/e2e/E2E.h"
+#include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -54,20 +53,18 @@ TEST_F(Installed, FindsItsDefaultSoundInItsDataFolder) {
     saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=50\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    std::this_thread::sleep_for(2s);
+    std::size_t loud = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (loud = CountLoud(ReadRawSamples(output), 2000)) > 1000; }))
+        << "the ow! was heard: " << loud << " loud samples";
     p->Signal(SIGTERM);
-    EXPECT_EQ(p->Wait(5s), 0);
-    std::ifstream in(output, std::ios::binary);
-    std::int16_t v;
-    int loud = 0;
-    while (in.read(reinterpret_cast<char*>(&v), 2)) loud += std::abs(v) > 2000;
-    EXPECT_GT(loud, 1000) << "the ow! was heard";
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 TEST_F(Installed, FindsItsHelpBook) {
     auto p = saver.Start({"/c"});
-    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    std::this_thread::sleep_for(300ms);
+    auto window = saver.WaitForWindow();
+    ASSERT_TRUE(window) << p->Stderr();
+    saver.WaitForSettledGeometry(*window);
     saver.Xdotool({"key", "F1"});
     EXPECT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help"));
     Result warning = saver.Xdotool({"search", "--onlyvisible", "--name", "^Help$"});

@@ -23,17 +23,23 @@ TEST(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
     saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    std::this_thread::sleep_for(700ms);
-    Result windows = saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
-    EXPECT_EQ(std::count(windows.output.begin(), windows.output.end(), '\n'), 2) << "one window a monitor";
+    Result windows;
+    EXPECT_TRUE(WaitUntil([&] {
+        windows = saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
+        return std::count(windows.output.begin(), windows.output.end(), '\n') == 2;
+    })) << "one window a monitor: "
+        << windows.output;
 
-    QImage screen = saver.Screenshot();
-    ASSERT_EQ(screen.size(), QSize(2048, 768));
+    QImage screen;
+    QRect face;
     const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
-    EXPECT_GT(CountNear(screen, left, qRgb(128, 128, 128), 8), 1024 * 768 * 9 / 10);
-    EXPECT_GT(CountNear(screen, right, qRgb(128, 128, 128), 8), 1024 * 768 * 98 / 100);
-    QRect face = NeonBounds(screen);
-    EXPECT_FALSE(face.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] {
+        screen = saver.Screenshot();
+        face = NeonBounds(screen);
+        return screen.size() == QSize(2048, 768) && !face.isEmpty() &&
+               CountNear(screen, left, qRgb(128, 128, 128), 8) > 1024 * 768 * 9 / 10 &&
+               CountNear(screen, right, qRgb(128, 128, 128), 8) > 1024 * 768 * 98 / 100;
+    })) << "both monitors grey, the face on one";
     EXPECT_TRUE(left.contains(face) || right.contains(face)) << "the picture stays on one monitor";
 
     // Two pointer moves on the covered monitor end the saver, as on the saver window itself.
@@ -41,7 +47,7 @@ TEST(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
     saver.Xdotool({"mousemove", std::to_string(x0), "300"});
     std::this_thread::sleep_for(200ms);
     saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 } // namespace

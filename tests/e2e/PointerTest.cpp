@@ -32,20 +32,15 @@ protected:
         saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n"
                   "PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
         auto p = saver.Start({"/s"});
-        EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
         return p;
     }
     std::optional<std::string> OpenPrompt() {
         saver.Xdotool({"key", "x"});
-        return saver.WaitForWindowNamed("magic word|Invalid Password", 10s);
+        return saver.WaitForWindowNamed("magic word|Invalid Password");
     }
     bool PromptGone() {
-        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-            if (saver.Xdotool({"search", "--onlyvisible", "--name", "magic word"}).output.empty())
-                return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        return WaitUntil([&] { return !saver.FindWindowNamed("magic word"); });
     }
     // A control of the prompt on the screen.
     QRect OnScreen(const std::string& prompt, const QRect& control) {
@@ -54,7 +49,7 @@ protected:
     void MoveTo(const QPoint& at) {
         saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
     }
-    bool ExitLogged() { return saver.Log().find(" - Exit Vemo's Screen Saver\r\n") != std::string::npos; }
+    bool ExitLogged() { return saver.WaitForLog(" - Exit Vemo's Screen Saver\r\n"); }
 
     XServer x;
     std::unique_ptr<WindowManager> wm;
@@ -83,7 +78,7 @@ TEST_P(Pointer, TypingThePasswordAndClickingOkayEndsTheSaver) {
     saver.Xdotool({"type", "--delay", "30", "ab"});
     MoveTo(OnScreen(*prompt, kOkay).center());
     saver.Xdotool({"click", "1"});
-    EXPECT_EQ(p->Wait(10s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged()) << saver.Log();
 }
 
@@ -107,11 +102,8 @@ TEST_P(Pointer, AButtonHeldDownLooksPressed) {
     std::this_thread::sleep_for(500ms); // the hover look settles first
     const QImage hovered = saver.Screenshot().copy(cancel);
     saver.Xdotool({"mousedown", "1"});
-    bool pressed = false;
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         !pressed && std::chrono::steady_clock::now() < end;)
-        pressed = saver.Screenshot().copy(cancel) != hovered;
-    EXPECT_TRUE(pressed) << "the held button is drawn pressed";
+    EXPECT_TRUE(WaitUntil([&] { return saver.Screenshot().copy(cancel) != hovered; }, kPatience, 0ms))
+        << "the held button is drawn pressed";
     saver.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(PromptGone()) << "releasing over it clicks it";
 }
@@ -126,7 +118,7 @@ TEST_P(Pointer, AClickBesideThePromptLeavesTheKeyboardWithIt) {
     EXPECT_TRUE(saver.WaitForWindowNamed("magic word")) << "the prompt stays";
     saver.Xdotool({"type", "--delay", "30", "ab"});
     saver.Xdotool({"key", "Return"});
-    EXPECT_EQ(p->Wait(10s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Pointer, testing::Bool(),

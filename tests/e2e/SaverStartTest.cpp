@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <csignal>
-#include <thread>
 
 namespace {
 
@@ -22,21 +21,29 @@ protected:
 TEST_F(SaverStart, CoversTheScreenBlackWithTheFaceAtTheLeftAndLogsStartAndExit) {
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\n");
     auto p = saver.Start({"/s"});
-    auto window = saver.WaitForWindow();
+    auto window = saver.WaitForFace();
     ASSERT_TRUE(window) << p->Stderr();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(saver.Geometry(*window), (std::vector<int>{0, 0, 1024, 768}));
-    QImage screen = saver.Screenshot();
+    // Found afresh each time: making the window stay on top may give it a new one.
+    std::vector<int> g(4, 0);
+    const bool covers = WaitUntil([&] {
+        window = saver.FindWindow();
+        return window && (g = saver.Geometry(*window)) == std::vector<int>{0, 0, 1024, 768};
+    });
+    EXPECT_TRUE(covers) << g[0] << "," << g[1] << " " << g[2] << " x " << g[3];
+    QImage screen;
+    QRect face;
+    EXPECT_TRUE(WaitUntil([&] {
+        screen = saver.Screenshot();
+        face = NeonBounds(screen);
+        return CountNear(screen, screen.rect(), qRgb(0, 0, 0), 8) > 1024 * 768 * 9 / 10 && !face.isEmpty();
+    })) << "black with the face";
     ASSERT_EQ(screen.size(), QSize(1024, 768));
-    EXPECT_GT(CountNear(screen, screen.rect(), qRgb(0, 0, 0), 8), 1024 * 768 * 9 / 10);
-    QRect face = NeonBounds(screen);
-    EXPECT_FALSE(face.isEmpty());
     EXPECT_LT(face.left(), 60) << "the face starts at the left edge";
     EXPECT_LE(face.width(), 100 + 20);
     EXPECT_TRUE(p->Running());
 
     p->Signal(SIGTERM);
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
     std::string log = saver.Log();
     EXPECT_NE(log.find(" - Start Vemo's Screen Saver\r\n\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" - Exit Vemo's Screen Saver\r\n\r\n"), std::string::npos) << log;
@@ -46,9 +53,12 @@ TEST_F(SaverStart, ColourIsAWindowsRgbNumber) {
     saver.Ini("[Screen Saver.Vemo's]\r\nColour=255\r\nMethod=Random\r\n");
     auto p = saver.Start({});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    std::this_thread::sleep_for(500ms);
-    QImage screen = saver.Screenshot();
-    EXPECT_GT(CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8), 1024 * 768 * 9 / 10);
+    int red = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        QImage screen = saver.Screenshot();
+        return (red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8)) > 1024 * 768 * 9 / 10;
+    })) << red
+        << " red pixels";
 }
 
 TEST_F(SaverStart, PatternFileIsTiledFromTheTopLeft) {
@@ -61,16 +71,22 @@ TEST_F(SaverStart, PatternFileIsTiledFromTheTopLeft) {
               "\r\nMethod=Random\r\n");
     auto p = saver.Start({"/S"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    std::this_thread::sleep_for(500ms);
-    QImage screen = saver.Screenshot();
     // Far from the face: the yellow corner of every tile, blue elsewhere.
-    for (int ty = 0; ty < 768; ty += 40)
-        for (int tx = 300; tx < 1024; tx += 50) {
-            EXPECT_EQ(screen.pixel(tx + 2, ty + 2), qRgb(255, 255, 0)) << tx << "," << ty;
-            if (ty + 20 < 768 && tx + 30 < 1024) {
-                EXPECT_EQ(screen.pixel(tx + 30, ty + 20), qRgb(0, 0, 255)) << tx << "," << ty;
+    std::vector<std::string> wrong;
+    auto tiled = [&] {
+        QImage screen = saver.Screenshot();
+        wrong.clear();
+        for (int ty = 0; ty < 768; ty += 40)
+            for (int tx = 300; tx < 1024; tx += 50) {
+                const std::string at = std::to_string(tx) + "," + std::to_string(ty);
+                if (screen.pixel(tx + 2, ty + 2) != qRgb(255, 255, 0)) wrong.push_back("corner " + at);
+                if (ty + 20 < 768 && tx + 30 < 1024 && screen.pixel(tx + 30, ty + 20) != qRgb(0, 0, 255))
+                    wrong.push_back("middle " + at);
             }
-        }
+        return wrong.empty();
+    };
+    EXPECT_TRUE(WaitUntil(tiled)) << wrong.size() << " wrong tiles, first "
+                                  << (wrong.empty() ? "" : wrong[0]);
 }
 
 TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {
@@ -78,7 +94,7 @@ TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"/x"}, {"/s:1234"}, {" /s"}, {"/p"}, {"/c", "extra"}, {"/s", "/c"}}) {
         auto p = saver.Start(args);
-        EXPECT_EQ(p->Wait(5s), 0) << args[0];
+        EXPECT_EQ(p->Wait(kPatience), 0) << args[0];
     }
     EXPECT_FALSE(saver.FindWindow());
     EXPECT_EQ(saver.Log(), "");
@@ -90,7 +106,7 @@ TEST_F(SaverStart, StartLineOnlyForKeepLogExactlyTrue) {
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
         p->Signal(SIGTERM);
-        EXPECT_EQ(p->Wait(5s), 0);
+        EXPECT_EQ(p->Wait(kPatience), 0);
     }
     EXPECT_EQ(saver.Log(), "");
     saver.dir.Write("VSS.LOG", "earlier\r\n");
@@ -98,15 +114,17 @@ TEST_F(SaverStart, StartLineOnlyForKeepLogExactlyTrue) {
     auto p = saver.Start({"/c"});
     auto window = saver.WaitForWindow();
     ASSERT_TRUE(window) << p->Stderr();
-    std::string log = saver.Log();
-    EXPECT_EQ(log.rfind("earlier\r\n", 0), 0u);
-    EXPECT_NE(log.find(" - Start Vemo's Screen Saver Setup\r\n\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(saver.WaitForLog(" - Start Vemo's Screen Saver Setup\r\n\r\n")) << saver.Log();
+    EXPECT_EQ(saver.Log().rfind("earlier\r\n", 0), 0u);
     Result name = saver.Xdotool({"getwindowname", *window});
     EXPECT_EQ(name.output, "Vemo's Screen Saver I\n");
-    std::vector<int> g = saver.Geometry(*window);
-    EXPECT_EQ(g[2], 600);
-    EXPECT_GE(g[3], 400) << "600 x 400 below the menu bar";
-    EXPECT_LE(g[3], 440);
+    // 600 x 400 below the menu bar.
+    std::vector<int> g;
+    const bool sized = WaitUntil([&] {
+        g = saver.Geometry(*window);
+        return g[2] == 600 && g[3] >= 400 && g[3] <= 440;
+    });
+    EXPECT_TRUE(sized) << g[2] << " x " << g[3];
 }
 
 // A disc image that cannot be read means no music; the saver runs on and ends as usual.
@@ -117,10 +135,10 @@ TEST_F(SaverStart, AMissingOrMalformedCueImageLeavesTheSaverRunning) {
         saver.extraEnv = {{"VEMOSSS_CDROM", saver.dir.File(cue)}};
         saver.Ini("[Screen Saver.Vemo's]\r\nBackground Music=CD Audio\r\nMethod=Random\r\nSpeed=1\r\n");
         auto p = saver.Start({"/s"});
-        ASSERT_TRUE(saver.WaitForWindow()) << cue << ": " << p->Stderr();
+        ASSERT_TRUE(saver.WaitForFace()) << cue << ": " << p->Stderr();
         EXPECT_FALSE(p->Wait(2s)) << cue << " ended the saver: " << p->Stderr();
         saver.Xdotool({"key", "a"});
-        EXPECT_EQ(p->Wait(10s), 0) << cue;
+        EXPECT_EQ(p->Wait(kPatience), 0) << cue;
     }
 }
 
@@ -132,16 +150,17 @@ TEST(PortraitScreen, TheFaceReachesTheLowerPart) {
     saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Vertical\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    bool low = false;
-    for (auto end = std::chrono::steady_clock::now() + 20s; !low && std::chrono::steady_clock::now() < end;) {
+    QSize size;
+    const bool low = WaitUntil([&] {
         QImage screen = saver.Screenshot();
-        ASSERT_EQ(screen.size(), QSize(768, 1024));
+        size = screen.size();
         QRect face = NeonBounds(screen);
-        low = !face.isEmpty() && face.top() > 600;
-    }
+        return !face.isEmpty() && face.top() > 600;
+    });
+    EXPECT_EQ(size, QSize(768, 1024));
     EXPECT_TRUE(low) << "the face is seen in the lower part of the screen";
     p->Signal(SIGTERM);
-    EXPECT_EQ(p->Wait(5s), 0);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST_F(SettingsWindow, EnterSavesTheDefaultsOfAnEmptySectionAndKeepsEveryForeign
     saver.Ini(kForeign);
     auto p = StartAndPoint();
     saver.Xdotool({"key", "Return"});
-    ASSERT_EQ(p->Wait(5s), 0);
+    ASSERT_EQ(p->Wait(kPatience), 0);
     std::string ini = saver.dir.Read("control.ini");
     ASSERT_EQ(ini.rfind(kForeign, 0), 0u) << ini;
     EXPECT_EQ(ini.substr(kForeign.size()),
@@ -38,7 +38,7 @@ TEST_F(SettingsWindow, EscapeWithoutEditsEndsWithoutWriting) {
     saver.Ini(kForeign);
     auto p = StartAndPoint();
     saver.Xdotool({"key", "Escape"});
-    ASSERT_EQ(p->Wait(5s), 0);
+    ASSERT_EQ(p->Wait(kPatience), 0);
     EXPECT_EQ(saver.dir.Read("control.ini"), kForeign);
 }
 
@@ -65,8 +65,7 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
         auto p = s.Start({"/c"});
         auto window = s.WaitForWindow();
         ASSERT_TRUE(window) << p->Stderr();
-        std::this_thread::sleep_for(300ms);
-        std::vector<int> g = s.Geometry(*window);
+        std::vector<int> g = s.WaitForSettledGeometry(*window);
         // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
         const int menu = g[3] - 400;
         s.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
@@ -78,25 +77,24 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
         s.Xdotool({"key", "Tab"});
         s.Xdotool({"type", "--delay", "20", password});
         s.Xdotool({"key", "Return"});
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(WaitUntil([&] { return !s.FindWindowNamed("^Change Password$"); })) << "it closed";
         // Back in the settings dialog: Enter is OK.
         g = s.Geometry(*window);
         s.Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
         s.Xdotool({"key", "Return"});
-        ASSERT_EQ(p->Wait(5s), 0) << p->Stderr();
+        ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
         std::string ini = s.dir.Read("control.ini");
         ASSERT_NE(ini.find("[ScreenSaver]\r\nPassword="), std::string::npos) << ini;
 
         auto running = s.Start({"/s"});
-        ASSERT_TRUE(s.WaitForWindow()) << running->Stderr();
-        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(s.WaitForFace()) << running->Stderr();
         s.Xdotool({"key", "x"});
-        ASSERT_TRUE(s.WaitForWindowNamed("magic word", 10s)) << "the key opens the prompt";
+        ASSERT_TRUE(s.WaitForWindowNamed("magic word")) << "the key opens the prompt";
         std::string typed = password;
         for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         s.Xdotool({"type", "--delay", "20", typed});
         s.Xdotool({"key", "Return"});
-        EXPECT_EQ(running->Wait(10s), 0)
+        EXPECT_EQ(running->Wait(kPatience), 0)
             << password << ", in any letter case, ends the saver; stored " << ini;
     }
 }

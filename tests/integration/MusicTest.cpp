@@ -68,13 +68,7 @@ protected:
              notices < count && std::chrono::steady_clock::now() < end;)
             QTest::qWait(20);
     }
-    std::vector<std::int16_t> Output() {
-        std::ifstream in(output, std::ios::binary);
-        std::vector<std::int16_t> samples;
-        std::int16_t v;
-        while (in.read(reinterpret_cast<char*>(&v), 2)) samples.push_back(v);
-        return samples;
-    }
+    std::vector<std::int16_t> Output() { return ReadRawSamples(output); }
     // The loudness of each stretch of 0.1 s of output, rounded to thousands.
     std::vector<int> Levels() {
         auto samples = Output();

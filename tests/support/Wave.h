@@ -1,4 +1,4 @@
-// Writes small 16-bit PCM wave files for tests.
+// Writes small 16-bit PCM wave files for tests, and reads back what SDL's file audio driver played.
 #pragma once
 
 #include <cstdint>
@@ -31,4 +31,20 @@ inline std::vector<std::int16_t> SquareWave(double seconds, int amplitude, int c
         for (int c = 0; c < channels; ++c)
             out.push_back(static_cast<std::int16_t>((i / 25) % 2 ? amplitude : -amplitude));
     return out;
+}
+
+// The 16-bit samples in a raw audio file (SDL's disk driver output), as far as it has been written.
+inline std::vector<std::int16_t> ReadRawSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    std::int16_t v;
+    while (in.read(reinterpret_cast<char*>(&v), 2)) samples.push_back(v);
+    return samples;
+}
+
+// How many of `samples` are louder than `level`.
+inline std::size_t CountLoud(const std::vector<std::int16_t>& samples, int level) {
+    std::size_t loud = 0;
+    for (std::int16_t v : samples) loud += v > level || v < -level;
+    return loud;
 }
