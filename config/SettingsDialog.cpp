@@ -4,7 +4,6 @@
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
 #include "config/SettingsOptions.h"
-#include "password/ChangePassword.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPaint.h"
 #include "platform/Win.h"
@@ -216,10 +215,8 @@ void SettingsDialog::Connect() {
     connect(ui_->aboutButton, &QPushButton::clicked, this, about);
     connect(ui_->aboutAction, &QAction::triggered, this, about);
     connect(ui_->changePasswordButton, &QPushButton::clicked, this, [this] {
-        auto* dialog = new ChangePasswordDialog(this);
-        dialog->Load();
-        dialog->show();
-        dialog->activateWindow();
+        if (!openChangePassword) return;
+        openChangePassword(this);
         setEnabled(false);
     });
     connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
@@ -572,8 +569,9 @@ void SettingsDialog::Paint3D() {
     Draw3DControls(surface, 1);
 }
 
-void ShowSettingsDialog() {
+void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword) {
     auto* dialog = new SettingsDialog;
+    dialog->openChangePassword = std::move(openChangePassword);
     dialog->Open();
     dialog->show();
     dialog->activateWindow();

@@ -1,6 +1,7 @@
 #include "startup/EntryRoutine.h"
 
 #include "config/SettingsDialog.h"
+#include "password/ChangePassword.h"
 #include "password/PasswordPrompt.h"
 #include "platform/Win.h"
 #include "saver/SaverSetup.h"
@@ -56,7 +57,7 @@ StartMode EntryRoutine(std::string_view arguments, const std::function<void(Star
         win::DoEvents();
     } else {
         if (logging) WriteLogLine("Start Vemo's Screen Saver Setup");
-        ShowSettingsDialog();
+        ShowSettingsDialog(OpenChangePassword);
     }
     return mode;
 }

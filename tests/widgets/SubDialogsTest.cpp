@@ -28,6 +28,7 @@ protected:
             return answer;
         });
         settings.endProgram = [] {};
+        settings.openChangePassword = OpenChangePassword;
     }
     void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     template <typename T> T* Newest() {
