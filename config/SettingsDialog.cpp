@@ -4,7 +4,6 @@
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
 #include "config/SettingsOptions.h"
-#include "password/ChangePassword.h"
 #include "platform/MenuShortcuts.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPaint.h"
@@ -220,10 +219,8 @@ void SettingsDialog::Connect() {
     connect(ui_->aboutButton, &QPushButton::clicked, this, about);
     connect(ui_->aboutAction, &QAction::triggered, this, about);
     connect(ui_->changePasswordButton, &QPushButton::clicked, this, [this] {
-        auto* dialog = new ChangePasswordDialog(this);
-        dialog->Load();
-        dialog->show();
-        platform::Activate(dialog);
+        if (!openChangePassword) return;
+        openChangePassword(this);
         platform::SetWindowEnabled(this, false);
     });
     connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
@@ -601,8 +598,9 @@ void SettingsDialog::Paint3D() {
     Draw3DControls(surface, 1);
 }
 
-void ShowSettingsDialog() {
+void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword) {
     auto* dialog = new SettingsDialog;
+    dialog->openChangePassword = std::move(openChangePassword);
     dialog->Open();
     // Shown where it will stay: a window mapped at the corner first would take the pointer's controls there.
     CenterForm(dialog->window());

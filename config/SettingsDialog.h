@@ -48,6 +48,8 @@ public:
     AboutBox* About() const { return about_; }
     // How the program ends once the dialog is left; tests replace it.
     std::function<void()> endProgram;
+    // Shows the Change Password dialog over this one, which is disabled meanwhile.
+    std::function<void(QWidget* settings)> openChangePassword;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,4 +88,5 @@ private:
     QPointer<AboutBox> about_;
 };
 
-void ShowSettingsDialog();
+// Opens the dialog; `openChangePassword` is what its Change Password button opens.
+void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword);

@@ -94,3 +94,10 @@ void ChangePasswordDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
     QDialog::changeEvent(event);
 }
+
+void OpenChangePassword(QWidget* settings) {
+    auto* dialog = new ChangePasswordDialog(settings);
+    dialog->Load();
+    dialog->show();
+    platform::Activate(dialog);
+}

@@ -46,6 +46,19 @@ protected:
     int ended = 0;
 };
 
+// Saving tells a chosen file from these captions: the design must show exactly the table's.
+TEST_F(Settings, TheDesignShowsTheCaptionsThatSavingKnows) {
+    dialog = std::make_unique<SettingsDialog>();
+    const std::pair<QLabel*, std::string_view> designed[] = {
+        {ui().pictureLabel, caption::kPictureNoneYet},
+        {ui().secondPictureLabel, caption::kPicture2NoneYet},
+        {ui().soundLabel, caption::kSoundNoneYet},
+        {ui().musicFileLabel, caption::kNoFile},
+    };
+    for (const auto& [label, text] : designed)
+        EXPECT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
+}
+
 TEST_F(Settings, OpeningAnEmptySection) {
     Open();
     EXPECT_EQ(ui().speedBox->text(), "1");

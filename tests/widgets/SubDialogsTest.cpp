@@ -30,6 +30,7 @@ protected:
             return answer;
         });
         settings.endProgram = [] {};
+        settings.openChangePassword = OpenChangePassword;
     }
     void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     template <typename T> T* Newest() {
