@@ -449,3 +449,27 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
 }
 
 } // namespace
+
+namespace {
+
+// control.ini names files in Windows-1252; the saver finds them under their UTF-8 names.
+TEST(StoredFileNames, APatternFileNamedInWindows1252IsFoundUnderItsUtf8Name) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Saver saver{x};
+    QImage tile(40, 40, QImage::Format_RGB32);
+    tile.fill(qRgb(0, 160, 0));
+    ASSERT_TRUE(tile.save(QString::fromUtf8(saver.dir.File("tuil\xC3\xA9.bmp").c_str()), "BMP"));
+    saver.Ini("[Screen Saver.Vemo's]\r\nColour=Pattern\r\nPattern File=" + saver.dir.File("tuil\xE9.bmp") +
+              "\r\nMethod=Random\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    int green = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        QImage screen = saver.Screenshot();
+        return (green = CountNear(screen, screen.rect(), qRgb(0, 160, 0), 8)) > 1024 * 768 * 8 / 10;
+    })) << green
+        << " green pixels";
+}
+
+} // namespace
