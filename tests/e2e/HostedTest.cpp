@@ -25,6 +25,7 @@ protected:
     // A window of another program at `area`; its id.
     std::string HostWindow(const QRect& area) {
         const std::string file = saver.dir.File("host-id");
+        std::remove(file.c_str());
         host = std::make_unique<Process>(
             std::vector<std::string>{VEMOSSS_HOST_WINDOW, std::to_string(area.x()), std::to_string(area.y()),
                                      std::to_string(area.width()), std::to_string(area.height()), file},
@@ -98,20 +99,23 @@ TEST_F(Hosted, EveryFormOfTheArgumentsDrawsWhereItSaysAndEndsOnSigterm) {
         bool daemonWindow;                  // the window is named by $XSCREENSAVER_WINDOW
     };
     const QRect area(200, 150, 320, 240);
-    const std::string id = HostWindow(area);
-    ASSERT_FALSE(id.empty());
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%lX", std::stoul(id));
     for (const Case& c : {Case{{"-root"}, true}, Case{{"--root"}, true}, Case{{"-window-id", "ID"}, false},
                           Case{{"--root"}, false}}) {
+        const bool onRoot = c.arguments == std::vector<std::string>{"--root"} && !c.daemonWindow;
+        SCOPED_TRACE(c.arguments[0] + (c.daemonWindow ? " with the daemon's window" : ""));
+        // A fresh window each time: the last one still shows what the saver before drew there.
+        host.reset();
+        char hex[32] = "";
+        if (!onRoot) {
+            const std::string id = HostWindow(area);
+            ASSERT_FALSE(id.empty());
+            std::snprintf(hex, sizeof hex, "0x%lX", std::stoul(id));
+        }
         std::vector<std::string> arguments = c.arguments;
         for (std::string& a : arguments)
             if (a == "ID") a = hex;
-        SCOPED_TRACE(arguments[0] + (c.daemonWindow ? " with the daemon's window" : ""));
         saver.extraEnv.erase("XSCREENSAVER_WINDOW");
         if (c.daemonWindow) saver.extraEnv["XSCREENSAVER_WINDOW"] = hex;
-        const bool onRoot = c.arguments == std::vector<std::string>{"--root"} && !c.daemonWindow;
-        if (onRoot) host.reset(); // its window would hide part of the root
         auto p = saver.Start(arguments);
         EXPECT_TRUE(WaitForDrawingIn(onRoot ? QRect(0, 0, 1024, 768) : area)) << p->Stderr();
         p->Signal(SIGTERM);
