@@ -66,12 +66,14 @@ private:
     void RangeMessage();
     void SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption);
     void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);
+    bool Storable(const QString& file);
     void DefaultsClick();
     void IgnoreClick(platform::SSCheck* clicked);
     void NumberChanged(QLineEdit* box, SettingRange range);
     void Spin(QLineEdit* box, int step);
     void UpdateMusicButton();
     void Paint3D();
+    static bool PointerOverChild(QWidget* control, QEvent* event);
     void End();
 
     Ui::SettingsDialog* ui_;

@@ -3,8 +3,6 @@
 #include "saver/SaverSetup.h"
 #include "startup/EntryRoutine.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
     static platform::QtPlatform system;
     platform::Install(&system);
@@ -22,7 +20,9 @@ int main(int argc, char** argv) {
         system.OnTerminate([starting] {
             if (starting != StartMode::Settings)
                 if (Saver* saver = LoadedSaver()) ExitSaver(saver->window);
-            QApplication::quit();
+            // The settings dialog saves nothing and asks nothing then: a session that is ending cannot
+            // answer.
+            system.EndProcess(0);
         });
     });
     if (mode == StartMode::Nothing) return 0;

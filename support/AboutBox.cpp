@@ -1,10 +1,15 @@
 #include "support/AboutBox.h"
 
 #include "common/CenterForm.h"
+#include "support/HelpAccess.h"
 #include "support/SystemInfoText.h"
 #include "ui_AboutBox.h"
 
 #include <QCloseEvent>
+
+namespace {
+constexpr unsigned long kHelpContext = 220;
+} // namespace
 
 AboutBox::AboutBox(QWidget* opener)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -25,6 +30,8 @@ AboutBox::AboutBox(QWidget* opener)
     bold.setBold(true);
     ui_->heading->setFont(bold);
     connect(ui_->okButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
+    platform::KeepAbove(this, opener);
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
 AboutBox::~AboutBox() {
@@ -77,6 +84,7 @@ void AboutBox::changeEvent(QEvent* event) {
 void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings) {
     if (!box) box = new AboutBox(settings);
     box->show();
+    platform::Activate(box); // shown as Windows shows a form: active, with the keyboard
     box->move(settings->frameGeometry().topLeft());
-    settings->setEnabled(false);
+    platform::SetWindowEnabled(settings, false);
 }
