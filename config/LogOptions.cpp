@@ -1,13 +1,22 @@
 #include "config/LogOptions.h"
 
 #include "common/CenterForm.h"
+#include "platform/AnsiText.h"
 #include "platform/MessageBox.h"
+#include "platform/StoredText.h"
 #include "platform/Win.h"
 #include "store/EventLog.h"
 #include "store/SettingsStore.h"
+#include "support/HelpAccess.h"
 #include "ui_LogOptions.h"
 
 #include <QCloseEvent>
+
+namespace {
+
+constexpr unsigned long kHelpContext = 400;
+
+} // namespace
 
 LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -19,11 +28,15 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     chooser_.DialogTitle = QStringLiteral("What log file do you want to use?");
     chooser_.Filter = QStringLiteral("Log files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     chooser_.DefaultExt = QStringLiteral("log");
+    // control.ini holds Windows-1252 text: the box takes no character that it cannot hold.
+    ui_->pathBox->setValidator(new platform::AnsiValidator(ui_->pathBox->maxLength(), ui_->pathBox));
     connect(ui_->okayButton, &QPushButton::clicked, this, &LogOptionsDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &LogOptionsDialog::Cancel);
     connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
     connect(ui_->viewButton, &QPushButton::clicked, this, &LogOptionsDialog::ViewLog);
     connect(ui_->clearButton, &QPushButton::clicked, this, &LogOptionsDialog::ClearLog);
+    platform::KeepAbove(this, opener);
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
 LogOptionsDialog::~LogOptionsDialog() {
@@ -32,12 +45,12 @@ LogOptionsDialog::~LogOptionsDialog() {
 
 void LogOptionsDialog::Load() {
     ui_->browseButton->resize(ui_->browseButton->width(), ui_->pathBox->height());
-    ui_->pathBox->setText(QString::fromStdString(LogFilePath()));
+    platform::ShowStoredText(ui_->pathBox, LogFilePath());
     CenterForm(window_);
 }
 
 void LogOptionsDialog::Okay() {
-    const std::string path = ui_->pathBox->text().toStdString();
+    const std::string path = platform::StoredTextOf(ui_->pathBox);
     // A log that cannot be written would be skipped at every event without a word: say so now.
     std::string why;
     if (!path.empty() && !platform::Current().CanWriteFile(path, &why)) {
@@ -62,13 +75,20 @@ void LogOptionsDialog::Browse() {
     chooser_.Flags = platform::cdl::kOverwritePrompt | platform::cdl::kHideReadOnly;
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
-    if (!chooser_.FileName.isEmpty()) ui_->pathBox->setText(chooser_.FileName);
+    if (chooser_.FileName.isEmpty()) return;
+    if (!platform::CanStore(chooser_.FileName)) {
+        Problem(QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose another "
+                               "file.")
+                    .arg(chooser_.FileName));
+        return;
+    }
+    ui_->pathBox->setText(chooser_.FileName);
 }
 
 void LogOptionsDialog::ViewLog() {
     // The path is one argument of an argument vector: no text in the box can run a command.
     std::string why;
-    if (!platform::Current().StartProgram("notepad.exe", {ui_->pathBox->text().toStdString()}, &why))
+    if (!platform::Current().StartProgram("notepad.exe", {platform::StoredTextOf(ui_->pathBox)}, &why))
         Problem(QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(why)));
 }
 
@@ -81,7 +101,7 @@ void LogOptionsDialog::ClearLog() {
     std::string why;
     if (!platform::Current().ReplaceFile(file, "\r\n", &why))
         Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")
-                    .arg(QString::fromStdString(file), QString::fromStdString(why)));
+                    .arg(platform::FromAnsi(file), QString::fromStdString(why)));
 }
 
 void LogOptionsDialog::Problem(const QString& text) {

@@ -4,9 +4,10 @@
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
 #include "config/SettingsOptions.h"
-#include "password/ChangePassword.h"
+#include "platform/MenuShortcuts.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPaint.h"
+#include "platform/StoredText.h"
 #include "platform/Win.h"
 #include "store/EventLog.h"
 #include "store/SettingsStore.h"
@@ -20,8 +21,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 namespace {
 
@@ -131,6 +132,7 @@ SettingsDialog::SettingsDialog()
     setPalette(grey);
     setAutoFillBackground(true);
     ui_->client->setFixedSize(600, 400);
+    platform::FitCaptions(ui_->client);
     ui_->statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     // The Help menu stands at the right end of the menu bar, where Windows puts a title that begins with a
@@ -194,6 +196,7 @@ SettingsDialog::SettingsDialog()
         control->installEventFilter(this);
     }
     ui_->client->installEventFilter(this);
+    platform::PutMenuShortcutsFirst(this);
     ui_->fileMenu->installEventFilter(this);
     SetSwatch(0, 0xFFFFFF, QString());
     endProgram = [] { QCoreApplication::exit(0); };
@@ -216,22 +219,19 @@ void SettingsDialog::Connect() {
     connect(ui_->aboutButton, &QPushButton::clicked, this, about);
     connect(ui_->aboutAction, &QAction::triggered, this, about);
     connect(ui_->changePasswordButton, &QPushButton::clicked, this, [this] {
-        auto* dialog = new ChangePasswordDialog(this);
-        dialog->Load();
-        dialog->show();
-        dialog->activateWindow();
-        setEnabled(false);
+        if (!openChangePassword) return;
+        openChangePassword(this);
+        platform::SetWindowEnabled(this, false);
     });
     connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
         auto* dialog = new LogOptionsDialog(this);
         dialog->Load();
         dialog->show();
-        dialog->activateWindow();
+        platform::Activate(dialog);
         dialog->ui().pathBox->setFocus();
-        setEnabled(false);
+        platform::SetWindowEnabled(this, false);
     });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 
     connect(ui_->choosePictureButton, &QPushButton::clicked, this, [this] {
         ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, Shown(caption::kPictureNothing));
@@ -248,6 +248,7 @@ void SettingsDialog::Connect() {
         chooser_.DialogTitle = QStringLiteral("Select Background Picture");
         chooser_.Filter = QString::fromUtf8(kBitmapFilter);
         chooser_.SetAction(1);
+        if (!Storable(chooser_.FileName)) return;
         SetSwatch(0, 0xFFFFFF,
                   chooser_.FileName.isEmpty() ? Shown(caption::kNoBackgroundPicture) : chooser_.FileName);
     });
@@ -304,25 +305,29 @@ void SettingsDialog::Open() {
     // Each control is set as the user would set it, so that its click and change handling runs.
     const OptionsShown shown = ReadOptionsShown();
     ui_->speedBox->setText(QString::fromStdString(shown.speedText));
-    ui_->pictureLabel->setText(QString::fromStdString(shown.pictureCaption));
+    platform::ShowStoredText(ui_->pictureLabel, shown.pictureCaption);
     if (shown.useDefaults) ui_->defaultsBox->SetValue(true);
     if (shown.passwordProtected) ui_->passwordProtectedBox->SetValue(true);
-    if (shown.picture2Caption)
-        ui_->secondPictureLabel->setText(QString::fromStdString(*shown.picture2Caption));
-    if (shown.soundCaption) ui_->soundLabel->setText(QString::fromStdString(*shown.soundCaption));
+    if (shown.picture2Caption) platform::ShowStoredText(ui_->secondPictureLabel, *shown.picture2Caption);
+    if (shown.soundCaption) platform::ShowStoredText(ui_->soundLabel, *shown.soundCaption);
     if (shown.mute) ui_->muteBox->SetValue(true);
     if (shown.method) MethodOption(*shown.method)->SetValue(true);
     if (shown.music) MusicOption(*shown.music)->SetValue(true);
-    ui_->musicFileLabel->setText(QString::fromStdString(shown.musicFileCaption));
-    ui_->secondsBox->setText(QString::fromStdString(shown.secondsText));
+    platform::ShowStoredText(ui_->musicFileLabel, shown.musicFileCaption);
+    platform::ShowStoredText(ui_->secondsBox, shown.secondsText);
     if (shown.swatchColour) SetSwatch(*shown.swatchColour, swatchFore_, QString());
-    if (shown.patternCaption) SetSwatch(0, 0xFFFFFF, QString::fromStdString(*shown.patternCaption));
+    if (shown.patternCaption) {
+        SetSwatch(0, 0xFFFFFF, QString());
+        platform::ShowStoredText(ui_->colourSwatch, *shown.patternCaption);
+    }
     if (shown.ignoreMouse) ui_->ignoreMouseBox->SetValue(true);
     if (shown.ignoreKeyboard) ui_->ignoreKeyboardBox->SetValue(true);
     if (shown.keepLog) ui_->keepLogBox->SetValue(true);
 
     OptionsChanged = false;
     if (ui_->noneOption->Value()) ui_->musicFileButton->setEnabled(false);
+    // OK is the first tab stop: Enter right after opening saves, whichever buttons are enabled.
+    ui_->okButton->setFocus();
 }
 
 double SettingsDialog::SpeedValue() const {
@@ -367,7 +372,7 @@ MusicChoice SettingsDialog::SelectedMusic() const {
 }
 
 OptionsEdited SettingsDialog::Edited() const {
-    auto caption = [](const QLabel* label) { return Text(label->text()); };
+    auto caption = [](const QLabel* label) { return platform::StoredTextOf(label); };
     OptionsEdited o;
     o.speed = SpeedValue();
     o.seconds = SecondsValue();
@@ -426,7 +431,8 @@ bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
                                             QStringLiteral("Save?"), platform::MsgIcon::Question,
                                             platform::MsgButtons::YesNoCancel);
         if (answer == platform::kIdCancel) return false;
-        if (answer == platform::kIdYes) SaveOptions();
+        // A save that failed keeps the dialog and its edits.
+        if (answer == platform::kIdYes && !SaveOptions()) return false;
     }
     End();
     return true;
@@ -437,8 +443,8 @@ void SettingsDialog::LeaveThroughExit() {
 }
 
 void SettingsDialog::SaveOptionsCommand() {
-    SaveOptions();
-    OptionsChanged = false;
+    // Edits that could not be saved still count as unsaved, so that leaving asks about them.
+    if (SaveOptions()) OptionsChanged = false;
 }
 
 void SettingsDialog::End() {
@@ -469,8 +475,20 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
     chooser_.DialogTitle = title;
     chooser_.Filter = filter;
     chooser_.SetAction(1);
-    target->setText(chooser_.FileName.isEmpty() ? nothing : chooser_.FileName);
     OptionsChanged = true;
+    if (!Storable(chooser_.FileName)) return;
+    target->setText(chooser_.FileName.isEmpty() ? nothing : chooser_.FileName);
+}
+
+bool SettingsDialog::Storable(const QString& file) {
+    if (platform::CanStore(file)) return true;
+    // control.ini holds Windows-1252 text: a name it cannot hold would be stored as something else.
+    platform::MsgBox(this,
+                     QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Rename "
+                                    "the file or choose another one.")
+                         .arg(file),
+                     windowTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+    return false;
 }
 
 void SettingsDialog::DefaultsClick() {
@@ -522,8 +540,10 @@ void SettingsDialog::closeEvent(QCloseEvent* event) {
 }
 
 void SettingsDialog::changeEvent(QEvent* event) {
-    // Each time the dialog becomes the active window it goes back to the middle of the screen.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
+    // Each time the dialog becomes the active window it goes back to the middle of the screen; a disabled
+    // one cannot become active on Windows, so a window manager's activation then moves nothing.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && platform::WindowEnabled(this))
+        CenterForm(window_);
     QMainWindow::changeEvent(event);
 }
 
@@ -554,9 +574,15 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
         event->type() == QEvent::HoverEnter)
-        if (auto* w = qobject_cast<QWidget*>(watched); w && status_.count(w))
+        if (auto* w = qobject_cast<QWidget*>(watched); w && status_.count(w) && !PointerOverChild(w, event))
             ui_->statusPanel->SetCaption(status_[w]);
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool SettingsDialog::PointerOverChild(QWidget* control, QEvent* event) {
+    // A move that an option leaves unhandled travels on to its frame: the option's text must stay.
+    if (event->type() != QEvent::MouseMove) return false;
+    return control->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
 }
 
 void SettingsDialog::Paint3D() {
@@ -572,9 +598,12 @@ void SettingsDialog::Paint3D() {
     Draw3DControls(surface, 1);
 }
 
-void ShowSettingsDialog() {
+void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword) {
     auto* dialog = new SettingsDialog;
+    dialog->openChangePassword = std::move(openChangePassword);
     dialog->Open();
+    // Shown where it will stay: a window mapped at the corner first would take the pointer's controls there.
+    CenterForm(dialog->window());
     dialog->show();
     dialog->activateWindow();
 }

@@ -48,6 +48,8 @@ public:
     AboutBox* About() const { return about_; }
     // How the program ends once the dialog is left; tests replace it.
     std::function<void()> endProgram;
+    // Shows the Change Password dialog over this one, which is disabled meanwhile.
+    std::function<void(QWidget* settings)> openChangePassword;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,12 +66,14 @@ private:
     void RangeMessage();
     void SetSwatch(std::uint32_t back, std::uint32_t fore, const QString& caption);
     void ChooseFile(QLabel* target, const QString& title, const QString& filter, const QString& nothing);
+    bool Storable(const QString& file);
     void DefaultsClick();
     void IgnoreClick(platform::SSCheck* clicked);
     void NumberChanged(QLineEdit* box, SettingRange range);
     void Spin(QLineEdit* box, int step);
     void UpdateMusicButton();
     void Paint3D();
+    static bool PointerOverChild(QWidget* control, QEvent* event);
     void End();
 
     Ui::SettingsDialog* ui_;
@@ -84,4 +88,5 @@ private:
     QPointer<AboutBox> about_;
 };
 
-void ShowSettingsDialog();
+// Opens the dialog; `openChangePassword` is what its Change Password button opens.
+void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword);

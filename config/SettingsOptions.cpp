@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "store/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -73,7 +74,9 @@ std::string_view Flag(bool on) {
 
 OptionsShown ReadOptionsShown() {
     OptionsShown shown;
-    shown.speedText = NumberText(Val(ReadSetting(setting::kSpeed)));
+    // Lowered before it reaches the two-character box: "150" cut to "15" would escape the box's own bound.
+    shown.speedText =
+        NumberText(std::min(Val(ReadSetting(setting::kSpeed)), double(setting::kSpeedRange.highest)));
     const std::string picture = ReadSetting(setting::kPicture);
     shown.useDefaults = picture.empty();
     shown.pictureCaption = picture.empty() ? std::string(caption::kDefaultPictureShown) : picture;

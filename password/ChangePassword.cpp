@@ -6,13 +6,20 @@
 #include "platform/AnsiText.h"
 #include "platform/Win.h"
 #include "store/SettingsStore.h"
+#include "support/HelpAccess.h"
 #include "ui_ChangePassword.h"
 
 #include <QCloseEvent>
 
+namespace {
+constexpr unsigned long kHelpContext = 240;
+} // namespace
+
 ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    // A fixed dialog with a title only: no minimise, maximise or window menu (a close button would bring the
+    // window menu with it). The window manager's Close still works, as Cancel.
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint),
       ui_(new Ui::ChangePassword), opener_(opener) {
     ui_->setupUi(this);
     setFixedSize(size());
@@ -25,6 +32,8 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     }
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
+    platform::KeepAbove(this, opener);
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
 ChangePasswordDialog::~ChangePasswordDialog() {
@@ -84,4 +93,11 @@ void ChangePasswordDialog::closeEvent(QCloseEvent* event) {
 void ChangePasswordDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) CenterForm(window_);
     QDialog::changeEvent(event);
+}
+
+void OpenChangePassword(QWidget* settings) {
+    auto* dialog = new ChangePasswordDialog(settings);
+    dialog->Load();
+    dialog->show();
+    platform::Activate(dialog);
 }

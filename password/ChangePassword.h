@@ -32,3 +32,6 @@ private:
     QPointer<QWidget> opener_;
     platform::QtWindow window_{this};
 };
+
+// Loads the dialog over the settings dialog and shows it.
+void OpenChangePassword(QWidget* settings);

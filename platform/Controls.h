@@ -38,12 +38,20 @@ signals:
     void Click();
 };
 
-// 3-D frame that groups options.
+// 3-D frame that groups options. Its caption sits on its top line, as on Windows, so that the whole of its
+// height below that line holds its options.
 class SSFrame : public QGroupBox {
     Q_OBJECT
 public:
     explicit SSFrame(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// Widens each check box and option of `window` whose caption does not fit its designed width: the
+// desktop's font is wider than the one the dialogs were designed for.
+void FitCaptions(QWidget* window);
 
 // 3-D status panel with a caption.
 class SSPanel : public QLabel {

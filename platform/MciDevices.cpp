@@ -12,9 +12,12 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +60,15 @@ void MusicFinishedOnAudioThread() {
 // A file played through SDL_mixer's music stream: MIDI through FluidSynth, or wave.
 class MusicDevice final : public MciDevice {
 public:
-    MusicDevice(std::string bytes, Mix_Music* music) : bytes_(std::move(bytes)), music_(music) {}
+    // `length`: how long the file plays, when known (0 otherwise). FluidSynth tells of a MIDI file's end
+    // only once its last notes have died away, seconds late: a play of known length ends on time instead.
+    MusicDevice(std::string bytes, Mix_Music* music, std::chrono::milliseconds length)
+        : bytes_(std::move(bytes)), music_(music) {
+        endTimer_.setSingleShot(true);
+        endTimer_.setTimerType(Qt::PreciseTimer);
+        endTimer_.setInterval(length);
+        QObject::connect(&endTimer_, &QTimer::timeout, &endTimer_, [this] { EndOnTime(); });
+    }
     ~MusicDevice() override {
         Stop();
         Mix_FreeMusic(music_);
@@ -78,9 +89,11 @@ public:
         Mix_HookMusicFinished(&MusicFinishedOnAudioThread);
         if (Mix_PlayMusic(music_, 1) != 0) return false;
         playing_ = true;
+        if (endTimer_.interval() > 0) endTimer_.start();
         return true;
     }
     void Stop() override {
+        endTimer_.stop();
         Disarm(&ended_);
         if (playing_) Mix_HaltMusic();
         playing_ = false;
@@ -95,20 +108,29 @@ public:
     bool Playing() const override { return playing_ && Mix_PlayingMusic(); }
 
 private:
+    void EndOnTime() {
+        // The synthesiser's own notice, when it comes, is not told again; the last notes ring on until the
+        // next play takes over the stream.
+        Disarm(&ended_);
+        const std::function<void()> ended = ended_; // the handler may play again, which replaces ended_
+        if (ended) ended();
+    }
+
     std::string bytes_; // SDL_mixer reads from this buffer while playing
     Mix_Music* music_;
+    QTimer endTimer_;
     std::function<void()> ended_;
     bool playing_ = false;
     bool atEnd_ = false;
     bool endTold_ = false;
 };
 
-std::unique_ptr<MciDevice> OpenMusic(std::string bytes) {
+std::unique_ptr<MciDevice> OpenMusic(std::string bytes, std::chrono::milliseconds length = {}) {
     if (AudioOutputDevices() == 0) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music) return nullptr;
-    return std::make_unique<MusicDevice>(std::move(bytes), music);
+    return std::make_unique<MusicDevice>(std::move(bytes), music, length);
 }
 
 // An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
@@ -214,7 +236,11 @@ std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
     if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
         !ExtractMidi(bytes, &midi))
         return nullptr;
-    return OpenMusic(std::move(midi));
+    // A length beyond what a timer can count is left to the synthesiser's own notice.
+    const double seconds = MidiDuration(midi).value_or(0);
+    const auto length = seconds > 0 && seconds < 1e6 ? std::chrono::milliseconds(std::lround(seconds * 1000))
+                                                     : std::chrono::milliseconds(0);
+    return OpenMusic(std::move(midi), length);
 }
 
 std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {

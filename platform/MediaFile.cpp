@@ -11,7 +11,7 @@ ReadOutcome ReadMediaFile(const std::string& path, std::string* bytes, std::size
     // The edge sound is read at every edge: one line per file is enough.
     static std::set<std::string> reported;
     if (outcome == ReadOutcome::TooLarge && reported.insert(path).second)
-        Current().ReportProblem(path + ": larger than " + std::to_string(limit >> 20) + " MB, not used");
+        Current().ReportProblem(path + ": larger than " + std::to_string(limit >> 20) + " MiB, not used");
     return outcome;
 }
 

@@ -24,7 +24,11 @@ int MsgBox(QWidget* parent, const QString& text, const QString& title, MsgIcon i
     if (buttons == MsgButtons::YesNoCancel)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (buttons == MsgButtons::YesNo) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    // As on Windows, the owner is active again once its message box is gone (its shortcuts work again);
+    // without a window manager nobody else would hand the focus back.
+    if (parent && parent->window()->isVisible()) parent->window()->activateWindow();
+    switch (answer) {
     case QMessageBox::Yes:
         return kIdYes;
     case QMessageBox::No:

@@ -1,6 +1,7 @@
 // Checking and unwrapping of MIDI files before they reach the synthesiser, which accepts anything.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,5 +9,9 @@ namespace platform {
 
 // The MIDI data of a standard MIDI file or of a RIFF RMID wrapper, if its structure is sound.
 bool ExtractMidi(std::string_view bytes, std::string* midi);
+
+// How long MIDI data plays, in seconds: up to its last event (the end of its longest track), tempo changes
+// included. Nothing when its structure is not sound.
+std::optional<double> MidiDuration(std::string_view midi);
 
 } // namespace platform

@@ -4,11 +4,13 @@
 #include "platform/BlitTarget.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
+#include "platform/HostedSaverWindow.h"
 #include "platform/MciPlayer.h"
 #include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
+#include "platform/ServerDrawing.h"
 #include "platform/SystemInfo.h"
 #include "platform/Termination.h"
 #include "platform/Win.h"
@@ -34,6 +36,19 @@ namespace {
 constexpr std::chrono::milliseconds kTerminationGrace{600};
 
 constexpr unsigned kSetScreenSaveActive = 17;
+
+// `window`, else the daemon's window from its environment, else the root window of the display's screen.
+std::uint32_t HostWindow(xcb_connection_t* connection, std::uint32_t window) {
+    if (window) return window;
+    const QByteArray named = qgetenv("XSCREENSAVER_WINDOW");
+    if (!named.isEmpty()) return static_cast<std::uint32_t>(std::strtoul(named.constData(), nullptr, 0));
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype dot = display.lastIndexOf('.');
+    int screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; roots.rem > 1 && screen > 0; --screen) xcb_screen_next(&roots);
+    return roots.data->root;
+}
 constexpr int kTopmost = -1;
 
 } // namespace
@@ -112,6 +127,7 @@ int QtPlatform::GetWindowsDirectory(char* buffer, int size) {
 bool QtPlatform::SystemParametersInfo(unsigned action, unsigned param, void*, unsigned) {
     if (action != kSetScreenSaveActive) return false;
     if (!app_) return false;
+    if (hosted_) return true; // the daemon that started it owns the desktop's saver
     inhibitor_.SetDesktopSaverActive(param != 0);
     return true;
 }
@@ -130,7 +146,8 @@ int QtPlatform::ShowCursor(bool show) {
     bool wasShown = cursorCount_ >= 0;
     cursorCount_ += show ? 1 : -1;
     bool shown = cursorCount_ >= 0;
-    if (app_ && wasShown != shown) {
+    // Inside another program's window the pointer is that program's.
+    if (app_ && !hosted_ && wasShown != shown) {
         if (shown)
             QApplication::restoreOverrideCursor();
         else
@@ -144,6 +161,11 @@ void QtPlatform::SetSysModalWindow(Window* window) {
 }
 
 int QtPlatform::GetSystemMetrics(int index) {
+    if (hostedWindow_) {
+        if (index == 0) return hostedWindow_->OuterWidth();
+        if (index == 1) return hostedWindow_->OuterHeight();
+        return 0;
+    }
     QScreen* screen = app_ ? QGuiApplication::primaryScreen() : nullptr;
     if (!screen) return 0;
     QSize size = screen->geometry().size() * screen->devicePixelRatio();
@@ -236,8 +258,23 @@ Picture QtPlatform::LoadPicture(const std::string& path) {
     return PictureFromFile(path);
 }
 
+void QtPlatform::DrawInto(std::uint32_t window) {
+    hosted_ = true;
+    hostWindow_ = window;
+}
+
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
-    return std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    if (!hosted_) return std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    xcb_connection_t* connection = X11Connection();
+    const std::uint32_t window = connection ? HostWindow(connection, hostWindow_) : 0;
+    auto hosted = HostedSaverWindow::Create(connection, window, std::make_unique<MciPlayer>());
+    if (!hosted) {
+        ReportProblem(connection ? "no window " + std::to_string(window) + " to draw into"
+                                 : "drawing into another window needs an X server");
+        EndProcess(1);
+    }
+    hostedWindow_ = hosted.get();
+    return hosted;
 }
 
 double QtPlatform::TimeOfDay() {

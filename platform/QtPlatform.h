@@ -29,6 +29,9 @@ public:
     // moment ends the process as if it had not been caught.
     void CatchTermination();
     void OnTerminate(std::function<void()> handler);
+    // The saver draws into another program's window instead of its own: `window`, or for 0 the one named
+    // by $XSCREENSAVER_WINDOW, else the root window. The daemon that owns it keeps input, pointer and lock.
+    void DrawInto(std::uint32_t window);
 
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                 char* buffer, int size, std::string_view file) override;
@@ -76,6 +79,9 @@ private:
     ScreenSaverInhibitor inhibitor_;
     std::unique_ptr<QApplication> app_;
     int cursorCount_ = 0;
+    bool hosted_ = false;
+    std::uint32_t hostWindow_ = 0;
+    SaverWindow* hostedWindow_ = nullptr;
 };
 
 } // namespace platform

@@ -1,9 +1,13 @@
 #include "platform/QtWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QShortcut>
+#include <QTimer>
+#include <QVariant>
 #include <QWindow>
 
 namespace platform {
@@ -18,6 +22,72 @@ public:
     }
 };
 
+constexpr const char* kDisabled = "vemosssWindowDisabled";
+
+// Swallows the input of disabled windows before any of their widgets sees it.
+class DisabledWindowFilter final : public QObject {
+public:
+    static void Install() {
+        static DisabledWindowFilter* filter = nullptr;
+        if (filter || !QCoreApplication::instance()) return;
+        filter = new DisabledWindowFilter(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType())
+            PassActivationOn(static_cast<QWidget*>(watched));
+        if (!IsInput(event->type()) || !watched->isWidgetType()) return false;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (!window || window->property(kDisabled).toBool() == false) return false;
+        if (event->type() == QEvent::Close) {
+            event->ignore(); // a refused close: the window stays
+            return true;
+        }
+        // Claiming a key for the widget keeps it from the window's shortcuts; the key itself is dropped.
+        if (event->type() == QEvent::ShortcutOverride) event->accept();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+    // A disabled window that is activated (clicked, say) hands the activation to the window it waits for,
+    // as Windows does with an owner whose owned dialog is open.
+    static void PassActivationOn(QWidget* window) {
+        if (!window->isWindow() || !window->property(kDisabled).toBool() || !window->windowHandle()) return;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other->isVisible() && other->windowHandle() &&
+                other->windowHandle()->transientParent() == window->windowHandle()) {
+                QTimer::singleShot(0, other, [other] { Activate(other); });
+                return;
+            }
+    }
+    static bool IsInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 QtWindow::QtWindow(QWidget* widget) : QObject(widget), widget_(widget) {
@@ -29,6 +99,14 @@ void QtWindow::MakeTopmost() {
     const bool shown = widget_->isVisible();
     widget_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (shown) widget_->show();
+}
+
+void QtWindow::SetEnabled(bool enabled) {
+    SetWindowEnabled(widget_, enabled);
+}
+
+bool QtWindow::Enabled() const {
+    return WindowEnabled(widget_);
 }
 
 bool QtWindow::IsNormalState() const {
@@ -77,9 +155,35 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void SetWindowEnabled(QWidget* window, bool enabled) {
+    DisabledWindowFilter::Install();
+    window->setProperty(kDisabled, !enabled);
+}
+
+bool WindowEnabled(const QWidget* window) {
+    return !window->property(kDisabled).toBool();
+}
+
+void KeepAbove(QWidget* dialog, QWidget* owner) {
+    if (!owner) return;
+    dialog->winId();
+    owner->window()->winId();
+    dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
+}
+
+void Activate(QWidget* window) {
+    window->winId();
+    window->windowHandle()->requestActivate();
+}
+
+void OnHelpKey(QWidget* window, std::function<void()> showTopic) {
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    QObject::connect(f1, &QShortcut::activated, window, std::move(showTopic));
+}
+
 void ReturnTo(QWidget* opener) {
     if (!opener) return;
-    opener->setEnabled(true);
+    SetWindowEnabled(opener, true);
     opener->activateWindow();
     opener->setFocus();
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace platform {
@@ -15,8 +17,8 @@ class QtWindow final : public QObject, public Window {
 public:
     explicit QtWindow(QWidget* widget);
     void MakeTopmost() override;
-    void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
-    bool Enabled() const override { return widget_->isEnabled(); }
+    void SetEnabled(bool enabled) override;
+    bool Enabled() const override;
     int FrameLeft() const override { return widget_->frameGeometry().left(); }
     int FrameTop() const override { return widget_->frameGeometry().top(); }
     int FrameWidth() const override { return widget_->frameGeometry().width(); }
@@ -37,6 +39,22 @@ private:
     bool systemModal_ = false;
     bool forwarding_ = false;
 };
+
+// A disabled window takes no input and no command (its title bar's close button does nothing) and keeps
+// its look, as a disabled window does on Windows; Qt's own disabled state would grey every control.
+void SetWindowEnabled(QWidget* window, bool enabled);
+bool WindowEnabled(const QWidget* window);
+
+// `dialog` stays above `owner`, as a window owned by another does on Windows: the window manager learns
+// whose it is.
+void KeepAbove(QWidget* dialog, QWidget* owner);
+
+// Gives `window` the keyboard. QWidget::activateWindow does nothing for a dialog kept above an active
+// owner: Qt counts it as active already.
+void Activate(QWidget* window);
+
+// F1 in `window` shows the help topic that `showTopic` names.
+void OnHelpKey(QWidget* window, std::function<void()> showTopic);
 
 // A dialog that closes gives its opener back: enabled, and with the focus.
 void ReturnTo(QWidget* opener);

@@ -18,6 +18,7 @@ struct SaverEvents {
     std::function<void()> click, mouseDown, keyDown, keyPress;
     std::function<void(float x, float y)> mouseMove;
     std::function<void()> pictureClick, pictureMouseDown, pictureKeyDown, pictureKeyPress;
+    std::function<void()> windowGone; // another program's window that it drew into was destroyed
 };
 
 class SaverWindow : public Window {
@@ -28,6 +29,8 @@ public:
     virtual void SetBackColor(std::uint32_t rgb) = 0; // a Windows RGB number, 0x00BBGGRR
     virtual int OuterWidth() const = 0;
     virtual int OuterHeight() const = 0;
+    // Drawing into another program's window: that window's size is the screen's, also when it changes.
+    virtual bool CountsAsScreen() const { return false; }
 
     virtual PictureHolder& MainPicture() = 0;
     virtual PictureHolder& SecondPicture() = 0;

@@ -20,10 +20,13 @@ void EndOrAsk(Saver& saver, const SettingKey& ignoreKey) {
 }
 
 void HandlePointerMove(Saver& saver, float x, float y) {
+    // The count stays in 16 bits: past kMoveCountLimit it starts again above kMovesBeforePrompt, so a
+    // protected saver still asks at once.
+    constexpr std::int16_t kMoveCountLimit = 100, kMoveCountRestart = 5, kMovesBeforePrompt = 2;
     SaverState& s = saver.state;
     if (ReadSetting(setting::kIgnoreMouse) == value::kTrue) return;
     s.MoveCount = static_cast<std::int16_t>(s.MoveCount + 1);
-    if (s.MoveCount > 100) s.MoveCount = 5;
+    if (s.MoveCount > kMoveCountLimit) s.MoveCount = kMoveCountRestart;
     if (s.LastX == 0 && s.LastY == 0) {
         s.LastX = CInt(x);
         s.LastY = CInt(y);
@@ -32,7 +35,7 @@ void HandlePointerMove(Saver& saver, float x, float y) {
     if (s.LastX != x || s.LastY != y) {
         std::string protection = ReadSetting(setting::kPWProtected);
         if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
-        if (protection == value::kOn && s.MoveCount > 2) OpenPrompt(saver);
+        if (protection == value::kOn && s.MoveCount > kMovesBeforePrompt) OpenPrompt(saver);
         return;
     }
     s.LastX = 0;

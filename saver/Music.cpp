@@ -31,6 +31,11 @@ void StartMusicAtLoad(Saver& saver) {
     }
 }
 
+namespace {
+// CdTrackCounter holds the tracks still to play plus this, so that 0 can mean "not counted yet".
+constexpr double kTrackCounterBase = 10;
+} // namespace
+
 void MusicDone(Saver& saver) {
     platform::MMControl& player = saver.window.MusicPlayer();
     SaverState& s = saver.state;
@@ -39,14 +44,14 @@ void MusicDone(Saver& saver) {
     if (music == value::kOtherMusic || music == value::kMidi) {
         player.SetCommand("prev");
     } else if (music == value::kCdAudio) {
-        if (s.CdTrackCounter == 0) s.CdTrackCounter = player.Tracks() + 10;
-        if (s.CdTrackCounter - 10 >= 1) {
+        if (s.CdTrackCounter == 0) s.CdTrackCounter = player.Tracks() + kTrackCounterBase;
+        if (s.CdTrackCounter - kTrackCounterBase >= 1) {
             player.SetCommand("next");
             s.CdTrackCounter -= 1;
         } else {
             player.SetCommand("close");
             player.SetCommand("open");
-            s.CdTrackCounter = player.Tracks() + 10;
+            s.CdTrackCounter = player.Tracks() + kTrackCounterBase;
         }
     }
     player.SetCommand("play");

@@ -1,5 +1,6 @@
 #include "saver/SaverSetup.h"
 
+#include "common/ExitSaver.h"
 #include "common/Numbers.h"
 #include "common/Random.h"
 #include "saver/Animation.h"
@@ -110,6 +111,7 @@ void SaverLoad(Saver& saver) {
 }
 
 void SaverResize(Saver& saver) {
+    if (saver.window.CountsAsScreen()) ReadScreenSize(ScreenResolutionText(), saver.state);
     if (!saver.state.PatternOn) return;
     saver.state.WindowWidthPx = saver.window.OuterWidth();
     saver.state.WindowHeightPx = saver.window.OuterHeight();
@@ -131,6 +133,7 @@ void LoadSaverWindow(Saver& saver) {
     events.resize = [&saver] { SaverResize(saver); };
     events.paint = [&saver](platform::DeviceContext* dc) { TileBackground(saver, dc); };
     events.animationTick = [&saver] { AnimationTick(saver); };
+    events.windowGone = [&saver] { ExitSaver(saver.window); };
     WireSaverInput(saver, events);
     saver.window.SetEvents(std::move(events));
     saver.window.MusicPlayer().OnDone([&saver] { MusicDone(saver); });

@@ -1,10 +1,15 @@
 #include "support/AboutBox.h"
 
 #include "common/CenterForm.h"
+#include "support/HelpAccess.h"
 #include "support/SystemInfoText.h"
 #include "ui_AboutBox.h"
 
 #include <QCloseEvent>
+
+namespace {
+constexpr unsigned long kHelpContext = 220;
+} // namespace
 
 AboutBox::AboutBox(QWidget* opener)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -25,32 +30,29 @@ AboutBox::AboutBox(QWidget* opener)
     bold.setBold(true);
     ui_->heading->setFont(bold);
     connect(ui_->okButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
+    platform::KeepAbove(this, opener);
+    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
 }
 
 AboutBox::~AboutBox() {
     delete ui_;
 }
 
+std::array<QLabel*, 9> AboutBox::InfoLabels() const {
+    return {ui_->info1, ui_->info2, ui_->info3, ui_->info4, ui_->info5,
+            ui_->info6, ui_->info7, ui_->info8, ui_->info9};
+}
+
 void AboutBox::Fill() {
-    const std::pair<QLabel*, QString> lines[] = {
-        {ui_->info1, "CPU: " + QString::fromStdString(CpuTypeText())},
-        {ui_->info2, "DOS Version: " + QString::fromStdString(DosVersionText())},
-        {ui_->info3, "Free GDI: " + QString::fromStdString(FreeGdiText())},
-        {ui_->info4, "Free Heap: " + QString::fromStdString(FreeHeapText())},
-        {ui_->info5, "Free System Resources: " + QString::fromStdString(FreeSystemResourcesText())},
-        {ui_->info6, "Free User Resources: " + QString::fromStdString(FreeUserResourcesText())},
-        {ui_->info7, "Math Coprocessor: " + QString::fromStdString(CoprocessorText())},
-        {ui_->info8, "Windows Version: " + QString::fromStdString(WindowsVersionText())},
-        {ui_->info9, "Windows Mode: " + QString::fromStdString(WindowsModeText())},
-    };
-    for (const auto& [label, text] : lines) label->setText(text);
+    const std::vector<std::string> lines = SystemInfoLines();
+    const auto labels = InfoLabels();
+    for (std::size_t i = 0; i < labels.size() && i < lines.size(); ++i)
+        labels[i]->setText(QString::fromStdString(lines[i]));
 }
 
 QStringList AboutBox::Lines() const {
     QStringList out;
-    for (QLabel* l : {ui_->info1, ui_->info2, ui_->info3, ui_->info4, ui_->info5, ui_->info6, ui_->info7,
-                      ui_->info8, ui_->info9})
-        out << l->text();
+    for (QLabel* label : InfoLabels()) out << label->text();
     return out;
 }
 
@@ -82,6 +84,7 @@ void AboutBox::changeEvent(QEvent* event) {
 void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings) {
     if (!box) box = new AboutBox(settings);
     box->show();
+    platform::Activate(box); // shown as Windows shows a form: active, with the keyboard
     box->move(settings->frameGeometry().topLeft());
-    settings->setEnabled(false);
+    platform::SetWindowEnabled(settings, false);
 }

@@ -6,6 +6,10 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
+
+class QLabel;
+
 namespace Ui {
 class AboutBox;
 }
@@ -27,6 +31,7 @@ protected:
 
 private:
     void Fill();
+    std::array<QLabel*, 9> InfoLabels() const;
     Ui::AboutBox* ui_;
     QPointer<QWidget> opener_;
     platform::QtWindow window_{this};

@@ -68,3 +68,15 @@ std::string WindowsVersionText() {
 std::string WindowsModeText() {
     return FormatWindowsMode(win::GetWinFlags());
 }
+
+std::vector<std::string> SystemInfoLines() {
+    return {"CPU: " + CpuTypeText(),
+            "DOS Version: " + DosVersionText(),
+            "Free GDI: " + FreeGdiText(),
+            "Free Heap: " + FreeHeapText(),
+            "Free System Resources: " + FreeSystemResourcesText(),
+            "Free User Resources: " + FreeUserResourcesText(),
+            "Math Coprocessor: " + CoprocessorText(),
+            "Windows Version: " + WindowsVersionText(),
+            "Windows Mode: " + WindowsModeText()};
+}

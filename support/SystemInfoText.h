@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 std::string CpuTypeText();
 std::string DosVersionText();
@@ -13,6 +14,9 @@ std::string FreeUserResourcesText();
 std::string CoprocessorText();
 std::string WindowsVersionText();
 std::string WindowsModeText();
+
+// The box's nine lines in their order, each after its caption: "CPU: 486", "DOS Version: 6.22", ...
+std::vector<std::string> SystemInfoLines();
 
 // The formatting behind them, over raw service values.
 std::string FormatCpuType(std::uint32_t winFlags);

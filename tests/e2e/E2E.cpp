@@ -224,6 +224,10 @@ Result Saver::Xdotool(const std::vector<std::string>& arguments) const {
     return Run(argv, {{"DISPLAY", x_.Display()}});
 }
 
+std::string Saver::Property(const std::string& window, const std::string& property) const {
+    return Run({"xprop", "-id", window, property}, {{"DISPLAY", x_.Display()}}).output;
+}
+
 std::optional<std::string> Saver::FindWindow() const {
     Result r = Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
     if (r.status != 0 || r.output.empty()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ public:
     std::vector<int> WaitForSettledGeometry(const std::string& window) const;
     QImage Screenshot() const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
+    // What xprop prints for `property` of `window`.
+    std::string Property(const std::string& window, const std::string& property) const;
 
     TempDir dir;
     std::map<std::string, std::string> extraEnv;

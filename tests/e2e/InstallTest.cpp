@@ -29,7 +29,8 @@ TEST_F(Installed, PutsEveryFileInPlace) {
          {"bin/vemosss", "share/vemosss/PROJECT1.HLP", "share/vemosss/ow!.wav",
           "share/applications/vemosss.desktop", "share/icons/hicolor/48x48/apps/vemosss.png",
           "share/icons/hicolor/256x256/apps/vemosss.png", "share/man/man1/vemosss.1.gz",
-          "share/doc/vemosss/copyright", "share/doc/vemosss/changelog.gz"})
+          "share/doc/vemosss/copyright", "share/doc/vemosss/changelog.gz",
+          "share/xscreensaver/config/vemosss.xml"})
         EXPECT_TRUE(std::filesystem::exists(prefix.File(file))) << file;
     for (const char* file : {"bin/PROJECT1.HLP", "share/man/man1/vemosss.1"})
         EXPECT_FALSE(std::filesystem::exists(prefix.File(file))) << file;
@@ -43,6 +44,12 @@ TEST_F(Installed, PutsEveryFileInPlace) {
     EXPECT_NE(desktop.find("Name=Vemo's Screen Saver I\n"), std::string::npos);
     EXPECT_NE(desktop.find("Exec=vemosss /c\n"), std::string::npos);
     EXPECT_NE(desktop.find("DesktopSettings"), std::string::npos);
+    // The daemon's settings window reads the name, the label, the command and the description.
+    const std::string hack = prefix.Read("share/xscreensaver/config/vemosss.xml");
+    EXPECT_NE(hack.find("<screensaver name=\"vemosss\" _label=\"Vemo's Screen Saver I\">"),
+              std::string::npos);
+    EXPECT_NE(hack.find("<command arg=\"--root\"/>"), std::string::npos);
+    EXPECT_NE(hack.find("\"vemosss /c\""), std::string::npos) << "options are edited in the settings window";
 }
 
 TEST_F(Installed, FindsItsDefaultSoundInItsDataFolder) {
@@ -101,7 +108,7 @@ TEST_F(Package, HoldsTheFilesAndDeclaresItsDependencies) {
          {"./usr/bin/vemosss", "./usr/share/vemosss/PROJECT1.HLP", "./usr/share/vemosss/ow!.wav",
           "./usr/share/applications/vemosss.desktop", "./usr/share/man/man1/vemosss.1.gz",
           "./usr/share/icons/hicolor/64x64/apps/vemosss.png", "./usr/share/doc/vemosss/copyright",
-          "./usr/share/doc/vemosss/changelog.gz"})
+          "./usr/share/xscreensaver/config/vemosss.xml", "./usr/share/doc/vemosss/changelog.gz"})
         EXPECT_NE(files.output.find(file), std::string::npos) << file;
     EXPECT_EQ(files.output.find("./usr/bin/PROJECT1.HLP"), std::string::npos) << "no data in bin/";
     Result depends = e2e::Run({"dpkg-deb", "-f", deb, "Depends"}, {});

@@ -106,19 +106,21 @@ TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond)
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
 }
 
-// A key pressed while the sound plays waits for it, then ends the saver.
-TEST_F(Termination, AKeyDuringTheSoundIsHandledAfterIt) {
-    Saver saver{x};
-    const std::string output = UseLoudSound(saver, 3);
-    auto p = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    ASSERT_TRUE(WaitForLoudSamples(output, kPatience)) << "no edge sound";
-    auto heard = Clock::now();
-    saver.Xdotool({"key", "a"});
-    EXPECT_FALSE(p->Wait(1s)) << "the sound is not cut short by input";
-    EXPECT_EQ(p->Wait(8s), 0) << "the key ends the saver once the sound is over";
-    EXPECT_GT(Clock::now() - heard, 2s);
-    EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
+// A key or a click while the sound plays waits for it, then ends the saver.
+TEST_F(Termination, InputDuringTheSoundIsHandledAfterIt) {
+    for (std::vector<std::string> input : {std::vector<std::string>{"key", "a"}, {"click", "1"}}) {
+        Saver saver{x};
+        const std::string output = UseLoudSound(saver, 3);
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        ASSERT_TRUE(WaitForLoudSamples(output, kPatience)) << "no edge sound";
+        auto heard = Clock::now();
+        saver.Xdotool(input);
+        EXPECT_FALSE(p->Wait(1s)) << input[0] << ": the sound is not cut short by input";
+        EXPECT_EQ(p->Wait(8s), 0) << input[0] << " ends the saver once the sound is over";
+        EXPECT_GT(Clock::now() - heard, 2s) << input[0];
+        EXPECT_TRUE(ExitLogged(saver)) << input[0] << ": " << saver.Log();
+    }
 }
 
 // Three slow metafiles as the pictures: SIGTERM while the first is being drawn ends the saver and the

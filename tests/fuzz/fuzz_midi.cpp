@@ -1,7 +1,8 @@
 // The MIDI check and the RMID unwrapping on any bytes: no crash, and what is handed to the synthesiser is
-// plain MIDI that passes the check again unchanged.
+// plain MIDI that passes the check again unchanged and whose length, when it has one, is a number of seconds.
 #include "platform/MidiFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!platform::ExtractMidi(std::string_view(reinterpret_cast<const char*>(data), size), &midi)) return 0;
     std::string again;
     if (midi.size() > size || !platform::ExtractMidi(midi, &again) || again != midi) std::abort();
+    const auto seconds = platform::MidiDuration(midi);
+    if (seconds && (!std::isfinite(*seconds) || *seconds < 0)) std::abort();
     return 0;
 }

@@ -112,6 +112,48 @@ TEST_F(Music, AMidiFileRendersAndLoops) {
         << "the note is heard";
 }
 
+// The synthesiser tells of a MIDI file's end seconds after its last note; the loop must not wait for that.
+TEST_F(Music, AMidiLoopStartsAgainWithinAQuarterSecondOfTheLastNotesEnd) {
+    using midi::Bytes;
+    // An organ holds its notes at full loudness: half a second at 120 a minute, then a second at 60.
+    const std::string file = midi::File(0, 96,
+                                        {midi::Track({{0, midi::Tempo(500000)},
+                                                      {0, Bytes({0xC0, 19})},
+                                                      {0, Bytes({0x90, 60, 110})},
+                                                      {96, Bytes({0x80, 60, 64})},
+                                                      {0, midi::Tempo(1000000)},
+                                                      {0, Bytes({0x90, 67, 110})},
+                                                      {96, Bytes({0x80, 67, 64})},
+                                                      {0, midi::EndOfTrack()}})});
+    dir.Write("organ.mid", file);
+    Settings("MIDI", dir.File("organ.mid"));
+    const auto start = std::chrono::steady_clock::now();
+    StartMusicAtLoad(*saver);
+    WaitForNotices(3, 20s);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    window->MusicPlayer().SetCommand("stop");
+    ASSERT_GE(notices, 3);
+    EXPECT_GT(elapsed, 3 * 1.5 - 0.1) << "each play lasts the whole file";
+
+    // The longest stretch of silence between the first and the last sound heard, in frames.
+    const auto samples = Output();
+    constexpr int kQuiet = 300;
+    std::size_t first = samples.size(), last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(int(samples[i])) > kQuiet) first = std::min(first, i), last = i;
+    ASSERT_LT(first, last) << "the music is heard";
+    std::size_t longest = 0, run = 0;
+    for (std::size_t frame = first / 2; frame <= last / 2; ++frame) {
+        const bool quiet =
+            std::abs(int(samples[2 * frame])) <= kQuiet && std::abs(int(samples[2 * frame + 1])) <= kQuiet;
+        run = quiet ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const double heardSeconds = double(last - first) / 2 / 44100;
+    EXPECT_GT(heardSeconds, 2 * 1.5) << "three plays are heard";
+    EXPECT_LT(double(longest) / 44100, 0.25) << "the longest silence between plays";
+}
+
 TEST_F(Music, ADiscImagePlaysItsTracksInOrderAndStartsAgain) {
     WriteDisc(dir.path());
     setenv("VEMOSSS_CDROM", dir.File("disc.cue").c_str(), 1);

@@ -10,13 +10,54 @@ TEST(DispatchArgument, WholeCaseSensitiveMatch) {
         const char* arguments;
         StartMode mode;
     };
-    for (Case c : {Case{"/s", StartMode::Saver}, Case{"/S", StartMode::Saver}, Case{"", StartMode::Saver},
-                   Case{"/c", StartMode::Settings}, Case{"/C", StartMode::Settings},
-                   Case{"/s:1234", StartMode::Nothing}, Case{" /s", StartMode::Nothing},
-                   Case{"/s ", StartMode::Nothing}, Case{"/p", StartMode::Nothing},
-                   Case{"/x", StartMode::Nothing}, Case{"/c extra", StartMode::Nothing},
-                   Case{"/c:42", StartMode::Nothing}, Case{"-s", StartMode::Nothing}})
+    for (Case c : {Case{"/s", StartMode::Saver},
+                   Case{"/S", StartMode::Saver},
+                   Case{"", StartMode::Saver},
+                   Case{"/c", StartMode::Settings},
+                   Case{"/C", StartMode::Settings},
+                   Case{"/s:1234", StartMode::Nothing},
+                   Case{" /s", StartMode::Nothing},
+                   Case{"/s ", StartMode::Nothing},
+                   Case{"/p", StartMode::Nothing},
+                   Case{"/x", StartMode::Nothing},
+                   Case{"/c extra", StartMode::Nothing},
+                   Case{"/c:42", StartMode::Nothing},
+                   Case{"-s", StartMode::Nothing},
+                   Case{"--root", StartMode::Hosted},
+                   Case{"-root", StartMode::Hosted},
+                   Case{"--window-id 4194311", StartMode::Hosted},
+                   Case{"-window-id 0x40000A", StartMode::Hosted},
+                   Case{"--root extra", StartMode::Nothing},
+                   Case{"--ROOT", StartMode::Nothing},
+                   Case{"--window-id", StartMode::Nothing},
+                   Case{"--window-id ", StartMode::Nothing},
+                   Case{"--window-id 0", StartMode::Nothing},
+                   Case{"--window-id 0x", StartMode::Nothing},
+                   Case{"--window-id 12 ", StartMode::Nothing},
+                   Case{"--window-id -5", StartMode::Nothing},
+                   Case{"--window-id 4294967296", StartMode::Nothing},
+                   Case{"--window-id=5", StartMode::Nothing}})
         EXPECT_EQ(DispatchArgument(c.arguments), c.mode) << '"' << c.arguments << '"';
+}
+
+TEST(HostWindowArgument, RootIsZeroAndIdsAreDecimalOrHex) {
+    EXPECT_EQ(HostWindowArgument("--root"), 0u);
+    EXPECT_EQ(HostWindowArgument("-root"), 0u);
+    EXPECT_EQ(HostWindowArgument("--window-id 4194311"), 4194311u);
+    EXPECT_EQ(HostWindowArgument("-window-id 0x40000a"), 0x40000Au);
+    EXPECT_EQ(HostWindowArgument("--window-id 0XFFFFFFFF"), 0xFFFFFFFFu);
+    EXPECT_EQ(HostWindowArgument("/s"), std::nullopt);
+}
+
+TEST(EntryRoutine, HostedLogsAndLoadsAsTheSaverDoes) {
+    fake::Installed f;
+    f.sys.SetSetting("Keep Log", "True");
+    EXPECT_EQ(EntryRoutine("--root", {}), StartMode::Hosted);
+    EXPECT_EQ(f.sys.appended["/fake/windows/VSS.LOG"],
+              "03-07-2026 - 09:05:02 - Start Vemo's Screen Saver\r\n\r\n");
+    EXPECT_EQ(f.sys.CallsStartingWith({"SystemParametersInfo", "ShowMaximized", "SetWindowPos"}),
+              (std::vector<std::string>{"SystemParametersInfo(17,0,0)", "ShowMaximized",
+                                        "SetWindowPos(-1,0,0,0,0,3)"}));
 }
 
 TEST(ArgumentString, JoinsWhatFollowsTheProgramName) {

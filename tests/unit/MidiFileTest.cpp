@@ -1,6 +1,7 @@
 // The MIDI check before the synthesiser, which would take any bytes and only fail while playing.
 #include "platform/MidiFile.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Midi.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,56 @@ TEST(ExtractMidi, SuiteFilesAsTheyAreAndWrapped) {
             EXPECT_EQ(unwrapped, bytes) << c.name << " as RMID";
         }
     }
+}
+
+TEST(MidiDuration, UpToTheLastEventWithTempoChanges) {
+    using midi::Bytes;
+    const std::string noteOn = Bytes({0x90, 60, 100}), noteOff = Bytes({0x80, 60, 64});
+    const struct {
+        const char* what;
+        std::string file;
+        double seconds;
+    } cases[] = {
+        {"nothing but the end", midi::File(0, 96, {midi::Track({{0, midi::EndOfTrack()}})}), 0.0},
+        {"a quarter note at 120 a minute",
+         midi::File(0, 96, {midi::Track({{0, noteOn}, {96, noteOff}, {0, midi::EndOfTrack()}})}), 0.5},
+        {"a rest before the end counts",
+         midi::File(0, 96, {midi::Track({{0, noteOn}, {96, noteOff}, {192, midi::EndOfTrack()}})}), 1.5},
+        {"slower after the first quarter",
+         midi::File(0, 96,
+                    {midi::Track({{0, midi::Tempo(500000)},
+                                  {0, noteOn},
+                                  {96, noteOff},
+                                  {0, midi::Tempo(1000000)},
+                                  {0, noteOn},
+                                  {96, noteOff},
+                                  {0, midi::EndOfTrack()}})}),
+         1.5},
+        {"the tempo track rules the longer track",
+         midi::File(1, 480,
+                    {midi::Track({{0, midi::Tempo(250000)}, {480, midi::EndOfTrack()}}),
+                     midi::Track({{0, noteOn}, {960, noteOff}, {0, midi::EndOfTrack()}})}),
+         0.5},
+        {"a tempo change in the second track holds for all",
+         midi::File(1, 96,
+                    {midi::Track({{0, noteOn}, {192, noteOff}, {0, midi::EndOfTrack()}}),
+                     midi::Track({{96, midi::Tempo(1000000)}, {0, midi::EndOfTrack()}})}),
+         1.5},
+        {"25 frames a second, 40 ticks a frame",
+         midi::File(0, 0xE728, {midi::Track({{0, noteOn}, {1000, noteOff}, {0, midi::EndOfTrack()}})}), 1.0},
+        {"running status and a missing end",
+         midi::File(0, 96, {midi::Track({{0, noteOn}, {48, Bytes({60, 0})}, {48, Bytes({62, 90})}})}), 0.5},
+    };
+    for (const auto& c : cases) {
+        const auto seconds = platform::MidiDuration(c.file);
+        ASSERT_TRUE(seconds) << c.what;
+        EXPECT_NEAR(*seconds, c.seconds, 1e-9) << c.what;
+    }
+    EXPECT_FALSE(platform::MidiDuration(""));
+    EXPECT_FALSE(platform::MidiDuration(midi::File(0, 96, {midi::Track({{0, Bytes({60, 100})}})})))
+        << "a data byte without a status";
+    EXPECT_FALSE(platform::MidiDuration(midi::File(0, 0, {midi::Track({{0, midi::EndOfTrack()}})})))
+        << "no ticks per quarter note";
 }
 
 } // namespace

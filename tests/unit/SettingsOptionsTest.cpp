@@ -67,6 +67,16 @@ TEST(ReadOptionsShown, StoredValuesReachTheirControls) {
     EXPECT_TRUE(shown.ignoreMouse && shown.ignoreKeyboard && shown.keepLog);
 }
 
+// The speed box holds two characters: a stored speed above 50 is lowered before it is cut to them.
+TEST(ReadOptionsShown, SpeedsOfThreeDigitsOpenAsTheHighest) {
+    const std::pair<const char*, const char*> cases[] = {{"99", "50"}, {"100", "50"}, {"150", "50"},
+                                                         {"50", "50"}, {"7", "7"},    {"-4", "-4"}};
+    for (const auto& [stored, text] : cases) {
+        fake::Installed f;
+        EXPECT_EQ(ShownFor(f, {{"Speed", stored}}).speedText, text) << stored;
+    }
+}
+
 TEST(ReadOptionsShown, WordsMatchExactlyAndColoursByNumber) {
     struct Case {
         Values stored;

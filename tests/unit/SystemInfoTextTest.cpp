@@ -43,6 +43,16 @@ TEST(SystemInfoText, ReadFromTheServices) {
     EXPECT_EQ(WindowsModeText(), "Enhanced");
 }
 
+TEST(SystemInfoText, TheNineLinesInTheirOrder) {
+    fake::Installed f;
+    f.sys.winFlags = 0x0004; // a 386 in standard mode, without a coprocessor
+    EXPECT_EQ(SystemInfoLines(),
+              (std::vector<std::string>{"CPU: 386", "DOS Version: 6.22", "Free GDI: 80%",
+                                        "Free Heap: 12,346K", "Free System Resources: 70%",
+                                        "Free User Resources: 90%", "Math Coprocessor: No",
+                                        "Windows Version: 3.10", "Windows Mode: Standard"}));
+}
+
 TEST(DecidePasswordChange, Table) {
     const std::string stored = EncodePassword("OLD");
     struct Case {

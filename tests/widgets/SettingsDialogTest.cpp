@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -44,6 +45,19 @@ protected:
     int answer = platform::kIdOk;
     int ended = 0;
 };
+
+// Saving tells a chosen file from these captions: the design must show exactly the table's.
+TEST_F(Settings, TheDesignShowsTheCaptionsThatSavingKnows) {
+    dialog = std::make_unique<SettingsDialog>();
+    const std::pair<QLabel*, std::string_view> designed[] = {
+        {ui().pictureLabel, caption::kPictureNoneYet},
+        {ui().secondPictureLabel, caption::kPicture2NoneYet},
+        {ui().soundLabel, caption::kSoundNoneYet},
+        {ui().musicFileLabel, caption::kNoFile},
+    };
+    for (const auto& [label, text] : designed)
+        EXPECT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
+}
 
 TEST_F(Settings, OpeningAnEmptySection) {
     Open();
@@ -118,6 +132,8 @@ TEST_F(Settings, OpeningEdgeValuesTable) {
         {"Speed", "0", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
         {"Speed", "-4", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
         {"Speed", "abc", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
+        {"Speed", "100", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
+        {"Speed", "150", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
         {"Time4Pic2", "0", [](auto& u) { EXPECT_EQ(u.secondsBox->text(), "1"); }},
         {"Background Music", "MIDI", [](auto& u) { EXPECT_TRUE(u.musicFileButton->isEnabled()); }},
         {"Background Music", "CD Audio",
@@ -338,6 +354,107 @@ TEST_F(Settings, AFailedSaveSaysSoAndKeepsTheDialog) {
     EXPECT_EQ(messages[0].rfind(
                   "Options not saved: The options could not be saved to /fake/windows/control.ini", 0),
               0u);
+}
+
+TEST_F(Settings, AfterAFailedSaveTheEditsStillCountAsUnsaved) {
+    Open();
+    ui().muteBox->click();
+    f.sys.failWrites = true;
+    answer = platform::kIdYes;
+    ui().cancelButton->click(); // "Save?" answered Yes, and the write fails
+    EXPECT_EQ(ended, 0) << "the dialog stays after the message";
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("Options not saved:", 0), 0u);
+    EXPECT_TRUE(dialog->OptionsChanged);
+
+    messages.clear();
+    ui().saveOptionsAction->trigger(); // Ctrl+S fails too
+    EXPECT_TRUE(dialog->OptionsChanged);
+    answer = platform::kIdNo;
+    ui().cancelButton->click();
+    EXPECT_EQ(messages.back(), "Save?: The options have changed.  Save?") << "leaving asks again";
+    EXPECT_EQ(ended, 1);
+}
+
+// Stored bytes are Windows-1252: shown as such, and written back exactly when nobody edited them.
+TEST_F(Settings, StoredTextIsWindows1252AndUneditedValuesGoBackByteForByte) {
+    const std::string picture = "C:\\WINDOWS\\CAF\xC9.BMP";
+    const std::string music = "C:\\MUSIC\\\x93Z\x81\x94.MID"; // 0x81: a byte the code page leaves undefined
+    const std::string pattern = "C:\\WINDOWS\\\xC4RGER.BMP";
+    Open({{"Picture", picture},
+          {"Picture2", "C:\\P\xE9.BMP"},
+          {"Sound", "C:\\\x80.WAV"},
+          {"Background Music", "MIDI"},
+          {"Background Music File", music},
+          {"Colour", "Pattern"},
+          {"Pattern File", pattern}});
+    EXPECT_EQ(ui().pictureLabel->text(), QString::fromUtf8("C:\\WINDOWS\\CAFÉ.BMP"));
+    EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("C:\\Pé.BMP"));
+    EXPECT_EQ(ui().soundLabel->text(), QString::fromUtf8("C:\\€.WAV"));
+    EXPECT_EQ(ui().colourSwatch->text(), QString::fromUtf8("C:\\WINDOWS\\ÄRGER.BMP"));
+    ui().okButton->click();
+    ASSERT_EQ(ended, 1);
+    EXPECT_EQ(f.sys.Setting("Picture"), picture);
+    EXPECT_EQ(f.sys.Setting("Picture2"), "C:\\P\xE9.BMP");
+    EXPECT_EQ(f.sys.Setting("Sound"), "C:\\\x80.WAV");
+    EXPECT_EQ(f.sys.Setting("Background Music File"), music);
+    EXPECT_EQ(f.sys.Setting("Pattern File"), pattern);
+
+    // A chosen file goes in as Windows-1252; one the code page cannot hold is refused with a message.
+    dialog->Chooser().chooseFile = [](platform::CommonDialog&, bool) {
+        return QString::fromUtf8("/pictures/naïve.bmp");
+    };
+    ui().choosePictureButton->click();
+    dialog->Chooser().chooseFile = [](platform::CommonDialog&, bool) {
+        return QString::fromUtf8("/pictures/\u732B.bmp");
+    };
+    messages.clear();
+    ui().chooseSecondPictureButton->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("cannot hold"), std::string::npos);
+    EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("C:\\Pé.BMP")) << "left as it was";
+    ui().okButton->click();
+    EXPECT_EQ(f.sys.Setting("Picture"), "/pictures/na\xEFve.bmp");
+}
+
+// The dialog opens with the focus on OK, its first tab stop, whichever buttons are enabled.
+TEST_F(Settings, OkHasTheFocusAtOpeningSoEnterSaves) {
+    for (bool picture : {false, true}) {
+        fake::Installed fresh;
+        if (picture) fresh.sys.SetSetting("Picture", "/p/face.bmp");
+        SettingsDialog d;
+        int ends = 0;
+        d.endProgram = [&] { ++ends; };
+        d.Open();
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_EQ(QApplication::focusWidget(), d.ui().okButton) << "picture stored: " << picture;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(fresh.sys.Setting("Picture"), picture ? "/p/face.bmp" : "");
+    }
+}
+
+// Menu shortcuts come before a text box's editing keys: Ctrl+X in a number box is File, Exit.
+TEST_F(Settings, MenuShortcutsWinOverTheTextBoxesKeys) {
+    Open();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ui().speedBox->setText("12");
+    ui().saveOptionsAction->trigger();
+    ui().speedBox->setFocus();
+    ui().speedBox->selectAll();
+    QTest::keyClick(ui().speedBox, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ui().speedBox->text(), "12") << "nothing was cut";
+    EXPECT_EQ(ended, 1) << "Exit, with nothing unsaved, ends the program";
+
+    f.sys.calls.clear();
+    ui().secondsBox->setFocus();
+    ui().secondsBox->setText("7");
+    QTest::keyClick(ui().secondsBox, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.sys.Setting("Time4Pic2"), "7") << "Ctrl+S saves from a text box";
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "password/PasswordStore.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileText.h"
+#include "platform/QtWindow.h"
 #include "support/AboutBox.h"
+#include "support/HelpAccess.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_AboutBox.h"
 #include "ui_ChangePassword.h"
@@ -28,6 +30,7 @@ protected:
             return answer;
         });
         settings.endProgram = [] {};
+        settings.openChangePassword = OpenChangePassword;
     }
     void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     template <typename T> T* Newest() {
@@ -53,7 +56,7 @@ TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
     settings.ui().changePasswordButton->click();
     auto* d = Newest<ChangePasswordDialog>();
     ASSERT_TRUE(d);
-    EXPECT_FALSE(settings.isEnabled());
+    EXPECT_FALSE(platform::WindowEnabled(&settings));
     EXPECT_FALSE(d->ui().oldBox->isEnabled());
     EXPECT_EQ(d->ui().messageLine->text(), "Enter your passwords above.");
     EXPECT_EQ(d->windowTitle(), "Change Password");
@@ -68,7 +71,7 @@ TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
     Type(d->ui().reenterBox, "Secret");
     d->Okay();
     QTest::qWait(20);
-    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_TRUE(platform::WindowEnabled(&settings));
     auto stored = platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password");
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, EncodePassword("SECRET"));
@@ -91,7 +94,7 @@ TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff
     Type(d->ui().oldBox, "OLD");
     d->Okay();
     QTest::qWait(20);
-    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(*platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"), "");
     EXPECT_EQ(f.sys.Setting("PWProtected"), "1") << "an old password was given";
 
@@ -116,7 +119,7 @@ TEST_F(SubDialogs, ChangePasswordCancelAndCloseStoreNothing) {
         else
             d->ui().cancelButton->click();
         QTest::qWait(20);
-        EXPECT_TRUE(settings.isEnabled());
+        EXPECT_TRUE(platform::WindowEnabled(&settings));
     }
     EXPECT_FALSE(platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"));
 }
@@ -126,7 +129,7 @@ TEST_F(SubDialogs, LogOptionsOkayCancelAndBrowse) {
     settings.ui().logOptionsButton->click();
     auto* d = Newest<LogOptionsDialog>();
     ASSERT_TRUE(d);
-    EXPECT_FALSE(settings.isEnabled());
+    EXPECT_FALSE(platform::WindowEnabled(&settings));
     EXPECT_EQ(d->windowTitle(), "Log options");
     EXPECT_EQ(d->ui().pathBox->text(), "/fake/windows/VSS.LOG");
     EXPECT_EQ(d->ui().browseButton->height(), d->ui().pathBox->height());
@@ -146,7 +149,7 @@ TEST_F(SubDialogs, LogOptionsOkayCancelAndBrowse) {
     EXPECT_EQ(d->ui().pathBox->text(), "/logs/new.log") << "a cancelled chooser keeps the text";
     d->Okay();
     QTest::qWait(20);
-    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(f.sys.Setting("Log File"), "/logs/new.log");
 
     settings.ui().logOptionsButton->click();
@@ -216,7 +219,7 @@ TEST_F(SubDialogs, AboutBoxKeepsItsValuesAfterItsButtonAndGathersThemAfterItsSys
     settings.ui().aboutButton->click();
     AboutBox* about = settings.About();
     ASSERT_TRUE(about);
-    EXPECT_FALSE(settings.isEnabled());
+    EXPECT_FALSE(platform::WindowEnabled(&settings));
     EXPECT_EQ(about->windowTitle(), "About");
     EXPECT_EQ(about->ui().heading->text(), "Vemo's Screen Saver I");
     EXPECT_EQ(about->ui().heading->palette().color(QPalette::WindowText), QColor(128, 0, 128));
@@ -225,7 +228,7 @@ TEST_F(SubDialogs, AboutBoxKeepsItsValuesAfterItsButtonAndGathersThemAfterItsSys
                            "Free System Resources: 70%", "Free User Resources: 90%", "Math Coprocessor: Yes",
                            "Windows Version: 3.10", "Windows Mode: Enhanced"}));
     about->ui().okButton->click();
-    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_FALSE(about->isVisible());
     f.sys.freeBytes = 499;
     settings.ui().aboutAction->trigger();
@@ -233,10 +236,78 @@ TEST_F(SubDialogs, AboutBoxKeepsItsValuesAfterItsButtonAndGathersThemAfterItsSys
     EXPECT_EQ(about->Lines()[3], "Free Heap: 12,346K") << "kept values";
     about->close();
     QTest::qWait(20);
-    EXPECT_TRUE(settings.isEnabled());
+    EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(settings.About(), nullptr) << "unloaded";
     settings.ui().aboutButton->click();
     EXPECT_EQ(settings.About()->Lines()[3], "Free Heap: K") << "fresh values";
+}
+
+} // namespace
+
+namespace {
+
+// While one of its dialogs is open the settings dialog keeps its look and takes no command; F1 in each
+// dialog shows that dialog's own help topic.
+TEST_F(SubDialogs, WhileADialogIsOpenTheSettingsKeepTheirLookAndTakeNoCommand) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+        unsigned long helpContext;
+    };
+    const std::vector<Case> cases = {
+        {"About",
+         [&]() -> QWidget* {
+             settings.ui().aboutButton->click();
+             return settings.About();
+         },
+         220},
+        {"Change Password",
+         [&]() -> QWidget* {
+             settings.ui().changePasswordButton->click();
+             return Newest<ChangePasswordDialog>();
+         },
+         240},
+        {"Log options",
+         [&]() -> QWidget* {
+             settings.ui().logOptionsButton->click();
+             return Newest<LogOptionsDialog>();
+         },
+         400},
+    };
+    int ended = 0;
+    settings.endProgram = [&] { ++ended; };
+    settings.Open();
+    settings.ui().passwordProtectedBox->click();
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    const QImage look = settings.grab().toImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* dialog = c.open();
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(platform::WindowEnabled(&settings));
+        EXPECT_TRUE(settings.isEnabled()) << "Qt's disabled state would grey every control";
+        EXPECT_TRUE(settings.grab().toImage() == look) << "the settings dialog looks as it did";
+
+        messages.clear();
+        EXPECT_FALSE(settings.close()) << "the Close command is refused";
+        QTest::mouseClick(settings.ui().muteBox, Qt::LeftButton);
+        EXPECT_FALSE(settings.ui().muteBox->Value()) << "a click does nothing";
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(dialog->isVisible());
+
+        f.sys.calls.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }))
+            << "the dialog has the keyboard";
+        QTest::keyClick(dialog, Qt::Key_F1);
+        EXPECT_EQ(
+            f.sys.CallsStartingWith({"WinHelp"}),
+            std::vector<std::string>{"WinHelp(" + HelpFile() + ",1," + std::to_string(c.helpContext) + ",)"});
+        dialog->close();
+        QTest::qWait(20);
+        EXPECT_TRUE(platform::WindowEnabled(&settings));
+    }
 }
 
 } // namespace

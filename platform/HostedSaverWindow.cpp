@@ -1,0 +1,97 @@
+#include "platform/HostedSaverWindow.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace platform {
+
+std::unique_ptr<HostedSaverWindow> HostedSaverWindow::Create(xcb_connection_t* connection,
+                                                             xcb_window_t window,
+                                                             std::unique_ptr<MMControl> musicPlayer) {
+    if (!connection || !window) return nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes) return nullptr;
+    // Other clients' selections stay; this connection's own (the toolkit's, on the root) are kept too.
+    const std::uint32_t mask =
+        attributes->your_event_mask | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry) return nullptr;
+    const int width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    auto canvas = XcbCanvas::Create(connection, window);
+    if (!canvas) return nullptr;
+    std::unique_ptr<HostedSaverWindow> hosted(
+        new HostedSaverWindow(connection, window, width, height, std::move(musicPlayer)));
+    hosted->DrawOnServer(std::move(canvas));
+    return hosted;
+}
+
+HostedSaverWindow::HostedSaverWindow(xcb_connection_t* connection, xcb_window_t window, int width, int height,
+                                     std::unique_ptr<MMControl> musicPlayer)
+    : SaverWindowBase(std::move(musicPlayer)), connection_(connection), window_(window), width_(width),
+      height_(height) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+HostedSaverWindow::~HostedSaverWindow() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
+
+void HostedSaverWindow::ShowMaximized() {
+    if (events_.resize) events_.resize();
+    BackgroundChanged();
+}
+
+void HostedSaverWindow::BackgroundChanged() {
+    // Later, once the load handler has settled the background.
+    if (repaintQueued_) return;
+    repaintQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        repaintQueued_ = false;
+        RepaintAll();
+    });
+}
+
+void HostedSaverWindow::RepaintAll() {
+    canvas_->Repaint(Rect{0, 0, width_, height_}, main_, events_.paint);
+}
+
+bool HostedSaverWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_EXPOSE: {
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        if (expose->window != window_) return false;
+        canvas_->Repaint(Rect{expose->x, expose->y, expose->width, expose->height}, main_, events_.paint);
+        return true;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->window != window_) return false;
+        if (configure->width != width_ || configure->height != height_) {
+            width_ = configure->width;
+            height_ = configure->height;
+            if (events_.resize) events_.resize();
+            RepaintAll();
+        }
+        return false;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (destroy->window != window_) return false;
+        if (events_.windowGone) events_.windowGone();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace platform

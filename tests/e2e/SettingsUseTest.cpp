@@ -1,0 +1,451 @@
+// The settings dialog and its dialogs as a user works them: real keys, clicks and pointer moves.
+#include "tests/e2e/E2E.h"
+#include "tests/e2e/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace e2e;
+
+// A rectangle of the dialog's design in twips, 15 to a pixel.
+struct Twips {
+    int left, top, width, height;
+    QPoint Centre() const { return {(left + width / 2) / 15, (top + height / 2) / 15}; }
+};
+
+// A window's client area on the screen from xwininfo: under a window manager xdotool's geometry is off by
+// the frame.
+QRect ScreenRect(const Saver& saver, const std::string& window) {
+    Result r = Run({"xwininfo", "-id", window}, saver.Env());
+    auto number = [&](const std::string& label) {
+        auto at = r.output.find(label);
+        return at == std::string::npos ? 0 : std::atoi(r.output.c_str() + at + label.size());
+    };
+    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                 number("Height:"));
+}
+
+// Dark pixels of `area` that lie outside `covered`.
+int DarkOutside(const QImage& image, const QRect& area, const QRect& covered) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!covered.contains(x, y) && qGray(image.pixel(x, y)) < 60) ++count;
+    return count;
+}
+
+class SettingsInUse : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Running()) << "Xvfb did not start"; }
+
+    // Starts /c and finds the dialog; `client` is then its client area's top left on the screen.
+    std::unique_ptr<Process> Open() {
+        auto p = saver.Start({"/c"});
+        window = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s).value_or("");
+        EXPECT_FALSE(window.empty()) << p->Stderr();
+        if (!window.empty()) {
+            WaitUntil([&] { return saver.Geometry(window)[2] == 600; });
+            std::vector<int> g = saver.Geometry(window);
+            client = QPoint(g[0], g[1] + g[3] - 400); // the menu bar is above the 600 x 400 client area
+        }
+        return p;
+    }
+    void MoveTo(QPoint clientPoint) {
+        const QPoint s = client + clientPoint;
+        saver.Xdotool({"mousemove", std::to_string(s.x()), std::to_string(s.y())});
+    }
+    void Click(const Twips& control) {
+        MoveTo(control.Centre());
+        saver.Xdotool({"click", "1"});
+    }
+    // Without a window manager the keyboard follows the pointer: rest it on the menu bar.
+    void PointAtDialog() { MoveTo({300, -8}); }
+    // Puts the pointer over a window of the program and presses keys there.
+    void KeysIn(const std::string& windowId, const std::vector<std::string>& keys) {
+        std::vector<int> g = saver.Geometry(windowId);
+        saver.Xdotool({"mousemove", std::to_string(g[0] + g[2] / 2), std::to_string(g[1] + 4)});
+        std::this_thread::sleep_for(800ms); // the window takes the keyboard once it is shown and active
+        std::vector<std::string> args = {"key", "--delay", "60"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        saver.Xdotool(args);
+    }
+    // Width in pixels of the dark text in the status panel.
+    int StatusInkWidth() {
+        const QImage screen = saver.Screenshot();
+        const QRect panel(client + QPoint(3, 377), QSize(594, 21));
+        int left = -1, right = -1;
+        for (int x = panel.left(); x <= panel.right(); ++x)
+            for (int y = panel.top(); y <= panel.bottom(); ++y)
+                if (qMax(qMax(qRed(screen.pixel(x, y)), qGreen(screen.pixel(x, y))),
+                         qBlue(screen.pixel(x, y))) < 110) {
+                    if (left < 0) left = x;
+                    right = x;
+                    break;
+                }
+        return left < 0 ? 0 : right - left + 1;
+    }
+    static int TextWidth(const char* text) {
+        QFont small(QStringLiteral("Sans Serif"));
+        small.setPixelSize(11);
+        return QFontMetrics(small).horizontalAdvance(QString::fromUtf8(text));
+    }
+    bool StatusShows(const char* text) {
+        return WaitUntil([&] { return std::abs(StatusInkWidth() - TextWidth(text)) <= 3; }, 5s);
+    }
+
+    XServer x;
+    Saver saver{x};
+    std::string window;
+    QPoint client;
+};
+
+const Twips kOk{120, 5040, 2775, 495}, kAbout{6120, 5040, 2775, 495}, kMute{240, 2760, 1215, 255},
+    kSpeedBox{1680, 2760, 700, 285}, kChangePassword{5400, 4440, 1935, 375},
+    kLogOptions{7560, 4440, 1335, 375};
+
+// Enter right after opening is OK, whatever is stored; what nobody edited goes back byte for byte,
+// Windows-1252 included, and a stored speed above 50 opens (and is saved) as 50.
+TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
+    const std::string log = saver.dir.File("caf\xC9.log");
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=C:\\WINDOWS\\CAF\xC9.BMP\r\nSpeed=150\r\n"
+              "Background Music=MIDI\r\nBackground Music File=C:\\MUSIC\\\x93Z\x81\x94.MID\r\nLog File=" +
+              log + "\r\n");
+    auto p = Open();
+    PointAtDialog();
+    std::this_thread::sleep_for(500ms);
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(p->Wait(15s), 0) << "Enter is OK: no chooser opened";
+    std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nPicture=C:\\WINDOWS\\CAF\xC9.BMP\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music File=C:\\MUSIC\\\x93Z\x81\x94.MID\r\n"), std::string::npos)
+        << ini;
+    EXPECT_NE(ini.find("\r\nSpeed=50\r\n"), std::string::npos) << ini;
+
+    // The log path goes through Log options and its Okay untouched too.
+    p = Open();
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$", 10s);
+    ASSERT_TRUE(options) << p->Stderr();
+    KeysIn(*options, {"Return"});
+    ASSERT_TRUE(WaitUntil([&] {
+        return !saver.Xdotool({"search", "--onlyvisible", "--name", "^Log options$"}).output.size();
+    })) << "Okay closed the dialog";
+    PointAtDialog();
+    saver.Xdotool({"key", "Escape"});
+    ASSERT_EQ(p->Wait(15s), 0);
+    EXPECT_NE(saver.dir.Read("control.ini").find("\r\nLog File=" + log + "\r\n"), std::string::npos);
+}
+
+// The status panel follows the real pointer over every control of the design's table.
+TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
+    saver.Xdotool({"mousemove", "2", "2"});
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(StatusShows("Welcome!")) << "the opening text";
+    PointAtDialog();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(StatusShows("Welcome!")) << "the menu bar is no control of the table";
+
+    const Twips method{5400, 120, 3495, 1095}, music{5400, 1680, 3495, 975};
+    auto in = [](const Twips& frame, Twips option) {
+        option.left += frame.left, option.top += frame.top;
+        return option;
+    };
+    struct Case {
+        Twips where;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kOk, "Save the options and exit"},
+        {{3120, 5040, 2775, 495}, "Exit without saving"},
+        {kAbout, "Shows miscellaneous information"},
+        {{240, 360, 4815, 375}, "Select a picture"},
+        {{240, 1080, 4815, 375}, "Choose picture for when it hits the left edge of the screen"},
+        {{240, 1800, 4815, 375}, "Choose sound for when it hits the left edge of the screen"},
+        {{2640, 4320, 2535, 495}, "Choose the background colour"},
+        {{2640, 3600, 2535, 495}, "Choose the file to be patterned in the background"},
+        {{5400, 2760, 3495, 495}, "Choose the file for the above if applicable"},
+        {kLogOptions, "Change the options for the log file or view it"},
+        {kChangePassword, "Change your password for your screen saver"},
+        {{240, 2280, 4815, 255}, "Use the smiley faces and 'ow!' sound for the animation"},
+        {{5400, 3960, 2175, 375}, "Do you want to use a password?"},
+        {kMute, "Do you want sound?"},
+        {{7560, 3960, 1215, 375}, "Keep a log of what the screen saver does"},
+        {{5400, 3360, 1695, 375}, "Ignore mouse moves and clicks in the screen saver"},
+        {{7200, 3360, 1695, 375}, "Ignore keyboard key presses in the screen saver"},
+        {{5400 + 3000, 120 + 900, 200, 100}, "Choose how you want the animation to move"},
+        {{5400 + 3000, 1680 + 800, 200, 100}, "What kind of background music do you want for the picture?"},
+        {in(method, {120, 240, 1095, 375}), "Picture moves horizontally"},
+        {in(method, {1920, 240, 1095, 375}), "Picture moves vertically"},
+        {in(method, {120, 600, 975, 375}), "Picture moves randomly"},
+        {in(method, {1920, 600, 1095, 375}), "Picture bounces around screen"},
+        {in(music, {120, 240, 1455, 255}), "Use MIDI for background music"},
+        {in(music, {1920, 240, 1455, 255}), "Use CD audio for background music"},
+        {in(music, {120, 600, 1335, 255}), "Don't use background music"},
+        {in(music, {1920, 600, 1095, 255}), "Use an unlisted MCI compatible file for the background music"},
+        {kSpeedBox, "Change the speed of the animation"},
+        {{240, 3120, 700, 285}, "Time for second picture to be shown if there's no sound"},
+        {{2760, 2760, 2415, 255}, "How fast do you want the animation to go?"},
+        {{240, 120, 4815, 255}, "This is the bitmap used for the animation"},
+        {{240, 840, 4815, 255}, "Picture for when it picture hits the left edge of the screen"},
+        {{240, 1560, 4815, 255}, "Sound for when it hits the left edge of the screen"},
+        {{1320, 3120, 2295, 255}, "Time for second picture if there's no sound"},
+        {{240, 3600, 2295, 255}, "Below is the current background colour"},
+        {{240, 3960, 2295, 855}, "This background colour or pattern file"},
+        {{5400, 1320, 3495, 255}, "This is the background music for the screen saver"},
+        {{0, 5625, 9000, 375}, "This panel tells you about the commands"},
+    };
+    for (const Case& c : cases) {
+        MoveTo(c.where.Centre());
+        EXPECT_TRUE(StatusShows(c.text))
+            << c.text << " (ink " << StatusInkWidth() << ", text " << TextWidth(c.text) << ")";
+    }
+    // A spinner leaves the text as it was.
+    MoveTo(Twips{2400, 2760, 255, 285}.Centre());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(StatusShows("This panel tells you about the commands"));
+}
+
+// A save that cannot be written keeps the dialog and its edits: leaving asks again.
+TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
+    // A folder where the file should be: every write of it fails.
+    std::filesystem::create_directory(saver.dir.File("control.ini"));
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kMute);
+    PointAtDialog();
+    saver.Xdotool({"key", "Escape"});
+    auto ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
+    ASSERT_TRUE(ask) << "Cancel after an edit asks";
+    KeysIn(*ask, {"Return"}); // Yes
+    auto failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
+    ASSERT_TRUE(failed);
+    KeysIn(*failed, {"Return"});
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(p->Running()) << "the dialog stays after a failed save";
+
+    PointAtDialog();
+    saver.Xdotool({"key", "ctrl+s"});
+    failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
+    ASSERT_TRUE(failed) << "Save Options fails too";
+    KeysIn(*failed, {"Return"});
+    std::this_thread::sleep_for(500ms);
+    PointAtDialog();
+    saver.Xdotool({"key", "Escape"});
+    ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
+    EXPECT_TRUE(ask) << "the edits still count as unsaved";
+    EXPECT_TRUE(p->Running());
+}
+
+// SIGTERM ends the settings dialog at once, unsaved edits or an open question notwithstanding.
+TEST_F(SettingsInUse, SigtermEndsPromptlyWithoutSavingOrAsking) {
+    const std::string ini = "[Screen Saver.Vemo's]\r\nMute=False\r\n";
+    for (bool questionOpen : {false, true}) {
+        SCOPED_TRACE(questionOpen ? "while Save? is open" : "with unsaved edits");
+        saver.Ini(ini);
+        auto p = Open();
+        ASSERT_FALSE(window.empty());
+        Click(kMute);
+        if (questionOpen) {
+            PointAtDialog();
+            saver.Xdotool({"key", "Escape"});
+            ASSERT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s));
+        }
+        std::this_thread::sleep_for(300ms);
+        p->Signal(SIGTERM);
+        EXPECT_TRUE(p->Wait(5s)) << "ended promptly";
+        EXPECT_EQ(saver.dir.Read("control.ini"), ini) << "nothing saved";
+    }
+}
+
+// Ctrl+X in a number box is File, Exit: menu shortcuts come before the box's Cut.
+TEST_F(SettingsInUse, CtrlXInANumberBoxChoosesExit) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nSpeed=12\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kSpeedBox);
+    std::this_thread::sleep_for(300ms);
+    saver.Xdotool({"key", "ctrl+a", "ctrl+x"});
+    ASSERT_EQ(p->Wait(10s), 0) << "Exit with nothing edited ends at once";
+    EXPECT_EQ(saver.dir.Read("control.ini"), "[Screen Saver.Vemo's]\r\nSpeed=12\r\n");
+
+    p = Open();
+    Click(kSpeedBox);
+    saver.Xdotool({"key", "End", "BackSpace", "7", "ctrl+x"});
+    EXPECT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s)) << "Exit after an edit asks";
+}
+
+// F1 in each dialog opened from the settings dialog shows help.
+TEST_F(SettingsInUse, F1InEachDialogOpensHelp) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\n");
+    struct Case {
+        Twips button;
+        const char* title;
+        const char* closeKey;
+    };
+    for (const Case& c :
+         {Case{kAbout, "^About$", "Return"}, Case{kChangePassword, "^Change Password$", "Escape"},
+          Case{kLogOptions, "^Log options$", "Escape"}}) {
+        SCOPED_TRACE(c.title);
+        auto p = Open();
+        ASSERT_FALSE(window.empty());
+        Click(c.button);
+        auto dialog = saver.WaitForWindowNamed(c.title, 10s);
+        ASSERT_TRUE(dialog);
+        std::this_thread::sleep_for(300ms);
+        KeysIn(*dialog, {"F1"});
+        EXPECT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help$", 10s)) << "the help window opened";
+        p->Signal(SIGTERM);
+        p->Wait(5s);
+    }
+}
+
+// While a dialog it opened is open, the settings dialog keeps its look and takes no click.
+TEST_F(SettingsInUse, WhileTheAboutBoxIsOpenTheSettingsStayReadableAndTakeNoClick) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    PointAtDialog();
+    std::this_thread::sleep_for(500ms);
+    const QImage before = saver.Screenshot();
+    const QRect dialog(client, QSize(600, 400));
+    Click(kAbout);
+    auto about = saver.WaitForWindowNamed("^About$", 10s);
+    ASSERT_TRUE(about);
+    std::this_thread::sleep_for(800ms);
+    const QRect box = ScreenRect(saver, *about);
+    const int dark = DarkOutside(before, dialog, box);
+    ASSERT_GT(dark, 300) << "enough of the dialog's text stays uncovered to compare";
+    EXPECT_GT(DarkOutside(saver.Screenshot(), dialog, box), dark * 9 / 10) << "its text stays dark";
+
+    Click(kMute);
+    Click(kOk);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(p->Running()) << "OK was not pressed";
+    EXPECT_TRUE(saver.WaitForWindowNamed("^About$", 2s));
+    KeysIn(*about, {"Return"});
+    PointAtDialog();
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_EQ(p->Wait(10s), 0) << "no edit was made while the box was open: Cancel asks nothing";
+}
+
+} // namespace
+
+namespace {
+
+class SettingsUnderOpenbox : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+        ASSERT_TRUE(wm.Running()) << "openbox did not start";
+    }
+    // The title bar's close button: at the right end of the frame above the window.
+    void ClickCloseButton(const std::string& window) {
+        const QRect g = ScreenRect(saver, window);
+        std::string extents = saver.Property(window, "_NET_FRAME_EXTENTS");
+        int l = 0, r = 0, t = 0, b = 0;
+        std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &l, &r, &t, &b);
+        Click(QPoint(g.right() + r - 12, g.top() - t / 2));
+    }
+    void Click(QPoint at) {
+        saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+        std::this_thread::sleep_for(300ms);
+        saver.Xdotool({"click", "1"});
+    }
+    // The top left of the settings dialog's client area, below its menu bar.
+    QPoint ClientOf(const std::string& settings) {
+        const QRect g = ScreenRect(saver, settings);
+        return g.topLeft() + QPoint(0, g.height() - 400);
+    }
+    XServer x;
+    WindowManager wm{x};
+    Saver saver{x};
+};
+
+// With a dialog open, the settings dialog's close button does nothing; afterwards it closes it.
+TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
+    auto p = saver.Start({"/c"});
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    ASSERT_TRUE(settings) << p->Stderr();
+    std::this_thread::sleep_for(800ms);
+    Click(ClientOf(*settings) + Twips{6120, 5040, 2775, 495}.Centre());
+    auto box = saver.WaitForWindowNamed("^About$", 10s);
+    ASSERT_TRUE(box);
+    std::this_thread::sleep_for(800ms);
+    ClickCloseButton(*settings);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(p->Running()) << "the close button ended the program under the About box";
+    EXPECT_TRUE(saver.WaitForWindowNamed("^About$", 2s)) << "the About box stays";
+
+    const QRect a = ScreenRect(saver, *box);
+    Click(QPoint(a.center().x(), a.bottom() - 20)); // its button
+    ASSERT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"search", "--onlyvisible", "--name", "^About$"}).output.empty();
+    }));
+    std::this_thread::sleep_for(800ms);
+    ClickCloseButton(*settings);
+    EXPECT_EQ(p->Wait(10s), 0) << "with the box gone, the close button leaves (nothing to save)";
+}
+
+// The password prompt and Change Password ask for a fixed-size dialog with no minimise or maximise
+// button and no window menu.
+TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExtraButtons) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
+    auto p = saver.Start({"/c"});
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    ASSERT_TRUE(settings) << p->Stderr();
+    std::this_thread::sleep_for(800ms);
+    Click(ClientOf(*settings) + Twips{5400, 4440, 1935, 375}.Centre());
+    auto dialog = saver.WaitForWindowNamed("^Change Password$", 10s);
+    ASSERT_TRUE(dialog);
+    // _MOTIF_WM_HINTS: flags, functions, decorations. Functions: resize 2, minimise 8, maximise 16;
+    // decorations: window menu 16, minimise 32, maximise 64.
+    auto motif = [&](const std::string& w) {
+        std::string v = saver.Property(w, "_MOTIF_WM_HINTS");
+        unsigned flags = 0, functions = 0, decorations = 0;
+        std::sscanf(v.c_str() + v.find('=') + 1, "%x, %x, %x", &flags, &functions, &decorations);
+        return std::vector<unsigned>{flags, functions, decorations};
+    };
+    auto check = [&](const std::string& w) {
+        std::vector<unsigned> m = motif(w);
+        SCOPED_TRACE(saver.Property(w, "_MOTIF_WM_HINTS"));
+        // With only a title asked for, Qt gives the functions alone: move and resize, nothing else.
+        ASSERT_TRUE(m[0] & 1u) << "the functions are given";
+        EXPECT_EQ(m[1] & (1u | 8u | 16u), 0u) << "no minimise or maximise";
+        if (m[0] & 2u) {
+            EXPECT_EQ(m[2] & (16u | 32u | 64u), 0u) << "no window menu, minimise or maximise button";
+        }
+        std::string hints = saver.Property(w, "WM_NORMAL_HINTS");
+        auto size = [&](const char* what) {
+            auto at = hints.find(what);
+            return at == std::string::npos ? std::string() : hints.substr(at + std::strlen(what), 12);
+        };
+        EXPECT_FALSE(size("minimum size: ").empty()) << hints;
+        EXPECT_EQ(size("minimum size: "), size("maximum size: ")) << "fixed size";
+    };
+    check(*dialog);
+    p->Signal(SIGTERM);
+    p->Wait(5s);
+
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n");
+    auto s = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow(15s)) << s->Stderr();
+    std::this_thread::sleep_for(800ms);
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word", 10s);
+    ASSERT_TRUE(prompt) << "the prompt opened";
+    check(*prompt);
+}
+
+} // namespace
