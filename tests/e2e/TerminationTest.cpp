@@ -34,17 +34,10 @@ std::string UseLoudSound(Saver& saver, double seconds) {
     return output;
 }
 
-// Waits until the audio output carries the loud wave: the edge sound is playing.
+// Waits until the audio output carries the loud wave: the edge sound is playing. The output file is
+// opened afresh each time: on a busy machine it may not exist yet at the first look.
 bool WaitForLoudSamples(const std::string& output, std::chrono::milliseconds timeout) {
-    std::ifstream in(output, std::ios::binary);
-    std::int16_t v = 0;
-    for (auto deadline = Clock::now() + timeout; Clock::now() < deadline;) {
-        while (in.read(reinterpret_cast<char*>(&v), 2))
-            if (std::abs(v) > 15000) return true;
-        in.clear();
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return WaitUntil([&] { return CountLoud(ReadRawSamples(output), 15000) > 0; }, timeout, 20ms);
 }
 
 bool ExitLogged(const Saver& saver) {
@@ -86,7 +79,7 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
         const std::string output = UseLoudSound(saver, 20);
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-        ASSERT_TRUE(WaitForLoudSamples(output, 15s)) << "no edge sound";
+        ASSERT_TRUE(WaitForLoudSamples(output, kPatience)) << "no edge sound";
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(p->Running());
         p->Signal(sig);
@@ -120,7 +113,7 @@ TEST_F(Termination, InputDuringTheSoundIsHandledAfterIt) {
         const std::string output = UseLoudSound(saver, 3);
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-        ASSERT_TRUE(WaitForLoudSamples(output, 15s)) << "no edge sound";
+        ASSERT_TRUE(WaitForLoudSamples(output, kPatience)) << "no edge sound";
         auto heard = Clock::now();
         saver.Xdotool(input);
         EXPECT_FALSE(p->Wait(1s)) << input[0] << ": the sound is not cut short by input";

@@ -31,5 +31,5 @@ inline std::optional<std::string> Corpora() {
     return std::string(VEMOSSS_CORPORA);
 }
 
-inline constexpr const char* kNoCorpora =
-    "no third-party corpora at " VEMOSSS_CORPORA " (set VEMOSSS_CORPORA to run this sweep)";
+inline constexpr const char* kNoCorpora = "no third-party corpora at " VEMOSSS_CORPORA
+                                          " (configure with -DVEMOSSS_CORPORA=FOLDER to run this sweep)";

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -49,7 +50,13 @@ TEST(DecodePicture, IconsAndMetafiles) {
     auto icon = platform::DecodePictureFile(Picture("pillow/hopper.ico"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(16, 16));
-    for (const char* file : {"pillow/drawing.wmf", "libgdiplus/test.wmf"}) {
+    std::vector<std::string> metafiles = {"pillow/drawing.wmf"};
+#ifndef VEMOSSS_SANITIZED
+    // Under the sanitizers the metafile library needs nearly the whole time limit for this one, and more
+    // on a busy machine.
+    metafiles.push_back("libgdiplus/test.wmf");
+#endif
+    for (const std::string& file : metafiles) {
         auto wmf = platform::DecodePictureFile(Picture(file));
         ASSERT_TRUE(wmf) << file;
         EXPECT_GT(wmf->width(), 10) << file;
