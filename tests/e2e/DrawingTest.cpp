@@ -1,6 +1,7 @@
 // The saver draws on the X server, or through QPainter where asked (VEMOSSS_DRAW=painter): both must put
 // the same pixels on the screen.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,11 @@ void ExpectSame(const Shot& a, const Shot& b) {
     EXPECT_EQ(backgroundDiffers, 0);
 }
 
+const Case kCases[] = {Case{"Colour", "Colour=32896\r\n", {100, 125}, {100, 125}, false},
+                       Case{"Pattern", "Colour=Pattern\r\n", {100, 125}, {100, 125}, false},
+                       Case{"PictureLargerThanScreen", "Colour=Pattern\r\n", {1200, 900}, {100, 125}, false},
+                       Case{"SecondPictureAtEdge", "Colour=Pattern\r\n", {100, 125}, {140, 170}, true}};
+
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
@@ -164,12 +170,21 @@ TEST_P(Drawing, ServerAndPainterPathsShowTheSame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backgrounds, Drawing,
-    testing::Values(Case{"Colour", "Colour=32896\r\n", {100, 125}, {100, 125}, false},
-                    Case{"Pattern", "Colour=Pattern\r\n", {100, 125}, {100, 125}, false},
-                    Case{"PictureLargerThanScreen", "Colour=Pattern\r\n", {1200, 900}, {100, 125}, false},
-                    Case{"SecondPictureAtEdge", "Colour=Pattern\r\n", {100, 125}, {140, 170}, true}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Backgrounds, Drawing, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A window manager takes the window into a frame of its own and may make Qt recreate it.
+TEST(DrawingUnderOpenbox, ServerAndPainterPathsShowTheSame) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    WindowManager wm(x);
+    ASSERT_TRUE(wm.Running());
+    for (const Case& c : {kCases[1], kCases[3]}) {
+        SCOPED_TRACE(c.name);
+        Shot server = Capture(x, c, "");
+        Shot painter = Capture(x, c, "painter");
+        ExpectSame(server, painter);
+    }
+}
 
 } // namespace
