@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/ProfileEncoding.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,11 +44,34 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix) {
     return true;
 }
 
+bool IsUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t length = b < 0x80         ? 1
+                                   : (b >> 5) == 6  ? 2
+                                   : (b >> 4) == 14 ? 3
+                                   : (b >> 3) == 30 ? 4
+                                                    : 0;
+        if (length == 0 || i + length > s.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string OnDiskName(const std::string& path) {
+    if (IsUtf8(path)) return path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return path;
+    return Utf8FromAnsi(path);
+}
 
 bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(OnDiskName(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (stamp)
         *stamp =
             FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
@@ -55,7 +80,7 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit) {
     bytes->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(OnDiskName(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ReadOutcome::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -98,7 +123,7 @@ std::string ReplacedFile(const std::string& path) {
 }
 
 std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string target = ReplacedFile(path);
+    const std::string target = ReplacedFile(OnDiskName(path));
     struct stat old {};
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
@@ -148,7 +173,7 @@ void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) {
 }
 
 std::string AppendToFile(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(OnDiskName(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return Why("cannot open", path);
     std::string error = WriteAll(fd, bytes) ? std::string() : Why("cannot write", path);
     if (::close(fd) != 0 && error.empty()) error = Why("cannot write", path);

@@ -98,7 +98,8 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
         executable = viewer && *viewer ? viewer : "xdg-open";
     }
     QStringList args;
-    for (const std::string& a : arguments) args << QString::fromStdString(a);
+    // Arguments are Windows-1252 text of control.ini (the log's path): given as the file system names it.
+    for (const std::string& a : arguments) args << QString::fromStdString(OnDiskName(a));
     QProcess process;
     process.setProgram(QString::fromStdString(executable));
     process.setArguments(args);
@@ -107,8 +108,9 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
     return false;
 }
 
-std::string WritableFile(const std::string& path) {
-    if (path.empty()) return "no file named";
+std::string WritableFile(const std::string& named) {
+    if (named.empty()) return "no file named";
+    const std::string path = OnDiskName(named);
     const std::string dir = DirectoryOf(path).empty() ? "." : DirectoryOf(path);
     if (::access(path.c_str(), F_OK) == 0) {
         if (::access(path.c_str(), W_OK) != 0) return path + ": " + std::strerror(errno);

@@ -18,7 +18,7 @@ namespace {
 
 using namespace e2e;
 
-// A rectangle of the dialog's design in twips, 15 to a pixel.
+// A rectangle of the dialog's layout in twips, 15 to a pixel.
 struct Twips {
     int left, top, width, height;
     QPoint Centre() const { return {(left + width / 2) / 15, (top + height / 2) / 15}; }
@@ -147,7 +147,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
     EXPECT_NE(saver.dir.Read("control.ini").find("\r\nLog File=" + log + "\r\n"), std::string::npos);
 }
 
-// The status panel follows the real pointer over every control of the design's table.
+// The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
     saver.Xdotool({"mousemove", "2", "2"});
@@ -446,6 +446,30 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     auto prompt = saver.WaitForWindowNamed("magic word", 10s);
     ASSERT_TRUE(prompt) << "the prompt opened";
     check(*prompt);
+}
+
+} // namespace
+
+namespace {
+
+// control.ini names files in Windows-1252; the saver finds them under their UTF-8 names.
+TEST(StoredFileNames, APatternFileNamedInWindows1252IsFoundUnderItsUtf8Name) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Saver saver{x};
+    QImage tile(40, 40, QImage::Format_RGB32);
+    tile.fill(qRgb(0, 160, 0));
+    ASSERT_TRUE(tile.save(QString::fromUtf8(saver.dir.File("tuil\xC3\xA9.bmp").c_str()), "BMP"));
+    saver.Ini("[Screen Saver.Vemo's]\r\nColour=Pattern\r\nPattern File=" + saver.dir.File("tuil\xE9.bmp") +
+              "\r\nMethod=Random\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    int green = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        QImage screen = saver.Screenshot();
+        return (green = CountNear(screen, screen.rect(), qRgb(0, 160, 0), 8)) > 1024 * 768 * 8 / 10;
+    })) << green
+        << " green pixels";
 }
 
 } // namespace

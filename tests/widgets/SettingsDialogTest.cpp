@@ -521,3 +521,41 @@ TEST_F(Settings, TheRealFileChooserTakesTheFileTheUserPicks) {
 }
 
 } // namespace
+
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+// Every check box and option shows its whole caption, and the option circles sit inside their frame,
+// below its top line.
+TEST_F(Settings, CaptionsFitAndOptionsSitInsideTheirFrames) {
+    Open();
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<platform::SSCheck*>(b) && !qobject_cast<platform::SSOption*>(b)) continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is clipped";
+    }
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    for (platform::SSFrame* frame : {ui().methodFrame, ui().musicFrame}) {
+        const QImage look = frame->grab().toImage();
+        // The frame's top line: the first row mostly drawn in its shadow grey.
+        int line = -1;
+        for (int y = 0; y < look.height() && line < 0; ++y) {
+            int grey = 0;
+            for (int x = 0; x < look.width(); ++x)
+                if (std::abs(qGray(look.pixel(x, y)) - 128) < 24) ++grey;
+            if (grey > look.width() / 2) line = y;
+        }
+        ASSERT_GE(line, 0) << frame->title().toStdString();
+        for (platform::SSOption* option : frame->findChildren<platform::SSOption*>()) {
+            QStyleOptionButton o;
+            o.initFrom(option);
+            const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, option);
+            EXPECT_GT(option->mapToParent(circle.topLeft()).y(), line + 1)
+                << option->text().toStdString() << " overlaps the frame's line at " << line;
+        }
+    }
+}
+
+} // namespace

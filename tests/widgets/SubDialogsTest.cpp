@@ -311,3 +311,29 @@ TEST_F(SubDialogs, WhileADialogIsOpenTheSettingsKeepTheirLookAndTakeNoCommand) {
 }
 
 } // namespace
+
+namespace {
+
+// The About box's grid: vertical lines at x 1920 and 3840 twips from y 1800 to 3240, horizontal ones at
+// y 2280 and 2760 from x 120 to 5760.
+TEST_F(SubDialogs, AboutBoxDrawsTheLinesOfItsGrid) {
+    settings.Open();
+    settings.ui().aboutButton->click();
+    AboutBox* about = settings.About();
+    ASSERT_TRUE(about && QTest::qWaitForWindowExposed(about));
+    const QImage look = about->grab().toImage();
+    auto dark = [&](int x, int y) { return qGray(look.pixel(x, y)) < 100; };
+    auto darkShare = [&](QPoint from, QPoint step, int count) {
+        int hits = 0;
+        for (int i = 0; i < count; ++i) hits += dark(from.x() + step.x() * i, from.y() + step.y() * i);
+        return hits * 100 / count;
+    };
+    for (int x : {1920 / 15, 3840 / 15})
+        EXPECT_GT(darkShare({x, 1800 / 15 + 2}, {0, 1}, (3240 - 1800) / 15 - 4), 90)
+            << "vertical line at " << x;
+    for (int y : {2280 / 15, 2760 / 15})
+        EXPECT_GT(darkShare({120 / 15 + 2, y}, {1, 0}, (5760 - 120) / 15 - 4), 90)
+            << "horizontal line at " << y;
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// Names of files in control.ini are Windows-1252 text; the file system spells them in UTF-8.
+#include "platform/Files.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(FileNames, AWindows1252NameReachesTheFileOfItsUtf8Name) {
+    TempDir dir;
+    dir.Write("caf\xC3\xA9.bmp", "BM");                 // café.bmp as the file system has it
+    const std::string stored = dir.File("caf\xE9.bmp"); // as control.ini has it
+    EXPECT_EQ(platform::OnDiskName(stored), dir.File("caf\xC3\xA9.bmp"));
+    EXPECT_TRUE(platform::StatRegularFile(stored, nullptr));
+    std::string bytes;
+    ASSERT_EQ(platform::ReadWholeFile(stored, &bytes, 100), platform::ReadOutcome::Read);
+    EXPECT_EQ(bytes, "BM");
+
+    // A new file gets the UTF-8 name; a UTF-8 name, or one that exists byte for byte, is used as it is.
+    EXPECT_EQ(platform::AppendToFile(dir.File("\x80 log.txt"), "x"), "");
+    EXPECT_EQ(dir.Read("\xE2\x82\xAC log.txt"), "x");
+    EXPECT_EQ(platform::OnDiskName(dir.File("caf\xC3\xA9.bmp")), dir.File("caf\xC3\xA9.bmp"));
+    dir.Write("raw\xE9", "r");
+    EXPECT_EQ(platform::OnDiskName(dir.File("raw\xE9")), dir.File("raw\xE9"));
+    EXPECT_EQ(platform::ReplaceFileAtomically(dir.File("new\xE9.ini"), "n"), "");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("new\xC3\xA9.ini")));
+}
+
+} // namespace
