@@ -17,12 +17,13 @@
 namespace platform {
 namespace {
 
-enum class AudioState { Untried, Open, Failed };
+// Tried: it opened once and was closed again, until something plays.
+enum class AudioState { Untried, Tried, Open, Failed };
 AudioState audio = AudioState::Untried;
 unsigned devices = 0;
 
 bool OpenAudio() {
-    if (audio != AudioState::Untried) return audio == AudioState::Open;
+    if (audio == AudioState::Open || audio == AudioState::Failed) return audio == AudioState::Open;
     audio = AudioState::Failed;
     // SIGINT and SIGTERM stay the program's own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -76,7 +77,19 @@ bool PlayChunk(Mix_Chunk* chunk) {
 } // namespace
 
 unsigned AudioOutputDevices() {
-    return OpenAudio() ? devices : 0;
+    if (audio == AudioState::Tried) return devices;
+    const bool wasUntried = audio == AudioState::Untried;
+    if (!OpenAudio()) return 0;
+    if (wasUntried) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio = AudioState::Tried;
+    }
+    return devices;
+}
+
+bool UseAudio() {
+    return OpenAudio();
 }
 
 std::string FindSoundFile(std::string_view name) {

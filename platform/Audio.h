@@ -6,8 +6,11 @@
 
 namespace platform {
 
-// Opens the audio output once; the number of output devices, 0 when none opens.
+// The number of output devices, 0 when none opens. Only tries: an open device keeps a mixing thread
+// awake for as long as it is open, so it stays closed until something plays.
 unsigned AudioOutputDevices();
+// Opens the audio output for playing (once; it then stays open); false when none opens.
+bool UseAudio();
 
 // Plays a wave file to its end before returning, or until SIGTERM or SIGINT comes. `useDefault`: a sound
 // that cannot be played (also any file that is not a RIFF wave) is replaced by the platform's default

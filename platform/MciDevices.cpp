@@ -126,7 +126,7 @@ private:
 };
 
 std::unique_ptr<MciDevice> OpenMusic(std::string bytes, std::chrono::milliseconds length = {}) {
-    if (AudioOutputDevices() == 0) return nullptr;
+    if (!UseAudio()) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music) return nullptr;
@@ -252,7 +252,7 @@ std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
 }
 
 std::unique_ptr<MciDevice> OpenCdAudio() {
-    if (AudioOutputDevices() == 0) return nullptr;
+    if (!UseAudio()) return nullptr;
     cdio_log_set_handler(CdLog);
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");

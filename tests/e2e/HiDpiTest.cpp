@@ -10,13 +10,29 @@ namespace {
 
 using namespace e2e;
 
-TEST(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
+// Two ways a desktop asks for scaling: Qt's own factor, and the X resources' font resolution.
+struct Scaling {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* resources; // for xrdb, or null
+};
+
+class HiDpi : public testing::TestWithParam<Scaling> {};
+
+TEST_P(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
     XServer x;
     ASSERT_TRUE(x.Running());
+    const Scaling& scaling = GetParam();
+    if (scaling.resources) {
+        TempDir dir;
+        dir.Write("resources", scaling.resources);
+        ASSERT_EQ(e2e::Run({"xrdb", "-merge", dir.File("resources")}, {{"DISPLAY", x.Display()}}).status, 0);
+    }
     for (const std::string draw : {"server", "painter"}) {
         SCOPED_TRACE(draw);
         Saver saver{x};
-        saver.extraEnv = {{"QT_SCALE_FACTOR", "2"}, {"VEMOSSS_DRAW", draw}};
+        saver.extraEnv = scaling.env;
+        saver.extraEnv["VEMOSSS_DRAW"] = draw;
         saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
@@ -40,5 +56,10 @@ TEST(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
         EXPECT_EQ(p->Wait(kPatience), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scalings, HiDpi,
+                         testing::Values(Scaling{"QtScaleFactor", {{"QT_SCALE_FACTOR", "2"}}, nullptr},
+                                         Scaling{"XftDpi", {}, "Xft.dpi: 192\n"}),
+                         [](const testing::TestParamInfo<Scaling>& info) { return info.param.name; });
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 using namespace e2e;
 
-// A rectangle of the dialog's design in twips, 15 to a pixel.
+// A rectangle of the dialog's layout in twips, 15 to a pixel.
 struct Twips {
     int left, top, width, height;
     QPoint Centre() const { return {(left + width / 2) / 15, (top + height / 2) / 15}; }
@@ -147,7 +147,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
     EXPECT_NE(saver.dir.Read("control.ini").find("\r\nLog File=" + log + "\r\n"), std::string::npos);
 }
 
-// The status panel follows the real pointer over every control of the design's table.
+// The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
     saver.Xdotool({"mousemove", "2", "2"});

@@ -91,7 +91,8 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
 // With the sound off the second picture stays for Time4Pic2 seconds, and the wait ends with the saver.
 TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond) {
     Saver saver{x};
-    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Bounce\r\nSpeed=50\r\nMute=True\r\n"
+    // A slow step: at an edge the face overshoots by at most a step, and its red must stay on screen.
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Bounce\r\nSpeed=5\r\nMute=True\r\n"
               "Time4Pic2=20\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
