@@ -49,11 +49,11 @@ Mix_Chunk* LoadDefaultSound() {
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
 }
 
-// The wave of a file, decoded from the bytes read under the wave limit; null for anything else.
+// The wave of a file, decoded from the bytes read under the sound limit; null for anything else.
 Mix_Chunk* LoadWaveFile(const std::string& path) {
     std::string bytes;
     // Only regular files: reading a FIFO or a device could block for ever.
-    if (!StatRegularFile(path, nullptr) || ReadMediaFile(path, &bytes, limits::kWave) != ReadOutcome::Read ||
+    if (!StatRegularFile(path, nullptr) || ReadMediaFile(path, &bytes, limits::kSound) != ReadOutcome::Read ||
         !IsWaveFile(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return nullptr;
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);

@@ -32,7 +32,10 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp);
 // what would exhaust memory. A larger file is one that cannot be used.
 namespace limits {
 inline constexpr std::size_t kPicture = 256u << 20; // bitmaps, icons, metafiles
-inline constexpr std::size_t kWave = 512u << 20;    // about 50 minutes of CD-quality sound
+inline constexpr std::size_t kWave = 512u << 20;    // music: about 50 minutes of CD-quality sound
+// An edge sound is decoded whole at the output's rate (44.1 kHz stereo): 16 MiB is about 95 s of CD-quality
+// sound, and at most about 350 MiB once decoded (an 8 kHz mono file grows elevenfold).
+inline constexpr std::size_t kSound = 16u << 20;
 inline constexpr std::size_t kMidi = 16u << 20;
 inline constexpr std::size_t kProfile = 16u << 20; // control.ini and its kind
 } // namespace limits

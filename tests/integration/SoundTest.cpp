@@ -78,14 +78,14 @@ double SecondsToPlay(const std::string& path, unsigned flags, bool* played) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A short wave followed by holes: played while the file is within the wave limit, refused above it, and a
+// A short wave followed by holes: played while the file is within the sound limit, refused above it, and a
 // 30 GB file is refused at once instead of being mapped whole.
 TEST_F(Sound, AWaveFileOverItsLimitIsNotPlayed) {
     TempDir dir;
     WriteSilence(dir.File("short.wav"), 0.05);
     const std::string wave = dir.Read("short.wav");
-    ASSERT_TRUE(WriteSparseFile(dir.File("below.wav"), platform::limits::kWave - 1, wave));
-    ASSERT_TRUE(WriteSparseFile(dir.File("above.wav"), platform::limits::kWave + 1, wave));
+    ASSERT_TRUE(WriteSparseFile(dir.File("below.wav"), platform::limits::kSound - 1, wave));
+    ASSERT_TRUE(WriteSparseFile(dir.File("above.wav"), platform::limits::kSound + 1, wave));
     ASSERT_TRUE(WriteSparseFile(dir.File("huge.wav"), 30ull << 30, wave));
     EXPECT_TRUE(win::sndPlaySound(dir.File("below.wav"), win::SND_NODEFAULT));
     bool played = true;

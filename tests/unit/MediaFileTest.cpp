@@ -39,7 +39,7 @@ TEST(ReadMediaFile, EachKindUpToItsLimit) {
         std::size_t limit;
     };
     for (Case c : {Case{"picture", platform::limits::kPicture}, Case{"wave", platform::limits::kWave},
-                   Case{"midi", platform::limits::kMidi}}) {
+                   Case{"sound", platform::limits::kSound}, Case{"midi", platform::limits::kMidi}}) {
         fake::Installed f;
         TempDir dir;
         const std::string below = dir.File("below"), above = dir.File("above");
