@@ -2,6 +2,7 @@
 // backing store never paints it. Elsewhere it paints through QPainter. Its coordinates are device pixels.
 #pragma once
 
+#include "platform/QtWindow.h"
 #include "platform/SaverWindowBase.h"
 
 #include <QWidget>
@@ -19,19 +20,19 @@ public:
     ~QtSaverWindow() override;
 
     void ShowMaximized() override;
-    int OuterWidth() const override { return qRound(frameGeometry().width() * devicePixelRatioF()); }
-    int OuterHeight() const override { return qRound(frameGeometry().height() * devicePixelRatioF()); }
+    int OuterWidth() const override { return DevicePixels(*this, frameGeometry().width()); }
+    int OuterHeight() const override { return DevicePixels(*this, frameGeometry().height()); }
     SystemKeyLock& KeyLock() override { return lock_; }
     QPaintEngine* paintEngine() const override;
 
     void MakeTopmost() override;
     void SetEnabled(bool enabled) override;
     bool Enabled() const override { return isEnabled(); }
-    int FrameLeft() const override { return frameGeometry().left(); }
-    int FrameTop() const override { return frameGeometry().top(); }
-    int FrameWidth() const override { return frameGeometry().width(); }
-    int FrameHeight() const override { return frameGeometry().height(); }
-    void MoveTo(int left, int top) override { move(left, top); }
+    int FrameLeft() const override { return DevicePixels(*this, frameGeometry().left()); }
+    int FrameTop() const override { return DevicePixels(*this, frameGeometry().top()); }
+    int FrameWidth() const override { return DevicePixels(*this, frameGeometry().width()); }
+    int FrameHeight() const override { return DevicePixels(*this, frameGeometry().height()); }
+    void MoveTo(int left, int top) override { move(LogicalPixels(*this, left), LogicalPixels(*this, top)); }
     bool IsNormalState() const override {
         return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     }

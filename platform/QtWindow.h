@@ -13,17 +13,28 @@ class QLineEdit;
 
 namespace platform {
 
+// A window's lengths between Qt's logical pixels and the device pixels the system's code counts in.
+inline int DevicePixels(const QWidget& widget, int logical) {
+    return qRound(logical * widget.devicePixelRatioF());
+}
+inline int LogicalPixels(const QWidget& widget, int device) {
+    return qRound(device / widget.devicePixelRatioF());
+}
+
 class QtWindow final : public QObject, public Window {
 public:
     explicit QtWindow(QWidget* widget);
     void MakeTopmost() override;
     void SetEnabled(bool enabled) override;
     bool Enabled() const override;
-    int FrameLeft() const override { return widget_->frameGeometry().left(); }
-    int FrameTop() const override { return widget_->frameGeometry().top(); }
-    int FrameWidth() const override { return widget_->frameGeometry().width(); }
-    int FrameHeight() const override { return widget_->frameGeometry().height(); }
-    void MoveTo(int left, int top) override { widget_->move(left, top); }
+    // In device pixels, as the screen's metrics are: Qt places a window in logical ones.
+    int FrameLeft() const override { return DevicePixels(*widget_, widget_->frameGeometry().left()); }
+    int FrameTop() const override { return DevicePixels(*widget_, widget_->frameGeometry().top()); }
+    int FrameWidth() const override { return DevicePixels(*widget_, widget_->frameGeometry().width()); }
+    int FrameHeight() const override { return DevicePixels(*widget_, widget_->frameGeometry().height()); }
+    void MoveTo(int left, int top) override {
+        widget_->move(LogicalPixels(*widget_, left), LogicalPixels(*widget_, top));
+    }
     bool IsNormalState() const override;
 
     // No other window takes input while this one is shown: it is modal and holds keyboard and pointer.

@@ -17,17 +17,21 @@ struct Scaling {
     const char* resources; // for xrdb, or null
 };
 
+// The X resources that the scaling needs, on the server; whether they were taken.
+bool AskForScaling(const XServer& x, const Scaling& scaling) {
+    if (!scaling.resources) return true;
+    TempDir dir;
+    dir.Write("resources", scaling.resources);
+    return e2e::Run({"xrdb", "-merge", dir.File("resources")}, {{"DISPLAY", x.Display()}}).status == 0;
+}
+
 class HiDpi : public testing::TestWithParam<Scaling> {};
 
 TEST_P(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
     XServer x;
     ASSERT_TRUE(x.Running());
     const Scaling& scaling = GetParam();
-    if (scaling.resources) {
-        TempDir dir;
-        dir.Write("resources", scaling.resources);
-        ASSERT_EQ(e2e::Run({"xrdb", "-merge", dir.File("resources")}, {{"DISPLAY", x.Display()}}).status, 0);
-    }
+    ASSERT_TRUE(AskForScaling(x, scaling));
     for (const std::string draw : {"server", "painter"}) {
         SCOPED_TRACE(draw);
         Saver saver{x};
@@ -55,6 +59,27 @@ TEST_P(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(kPatience), 0);
     }
+}
+
+// Dialogs are centred in the same unit as the screen's size: on a doubled screen the settings window
+// opens in its middle, not half a screen to the right and below.
+TEST_P(HiDpi, TheSettingsWindowOpensInTheMiddleOfTheScreen) {
+    XServer x("2048x1536x24");
+    ASSERT_TRUE(x.Running());
+    const Scaling& scaling = GetParam();
+    ASSERT_TRUE(AskForScaling(x, scaling));
+    Saver saver{x};
+    saver.extraEnv = scaling.env;
+    auto p = saver.StartSettings();
+    auto window = saver.WaitForWindow();
+    ASSERT_TRUE(window) << p->Stderr();
+    const std::vector<int> g = saver.WaitForSettledGeometry(*window);
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_GT(g[2], 1000) << "the dialog is drawn at twice its size";
+    EXPECT_NEAR(g[0] + g[2] / 2, 1024, 40);
+    EXPECT_NEAR(g[1] + g[3] / 2, 768, 40);
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scalings, HiDpi,
