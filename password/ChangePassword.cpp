@@ -67,10 +67,13 @@ void ChangePasswordDialog::Okay() {
     case PasswordChange::Stored:
         StorePassword(EncodePassword(newEntry));
         break;
-    case PasswordChange::StoredProtectionOff:
+    case PasswordChange::StoredProtectionOff: {
+        IniWriteBatch batch; // the password and its switch change together, or not at all
         StorePassword(EncodePassword(newEntry));
         WriteSetting(setting::kPWProtected, value::kOff);
+        batch.Commit();
         break;
+    }
     }
     Close();
 }

@@ -102,8 +102,16 @@ TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff
     settings.ui().changePasswordButton->setEnabled(true);
     settings.ui().changePasswordButton->click();
     auto* again = Newest<ChangePasswordDialog>();
+    const std::size_t before = f.sys.calls.size();
     again->Okay();
     EXPECT_EQ(f.sys.Setting("PWProtected"), "0");
+    const std::vector<std::string> writes(f.sys.calls.begin() + before, f.sys.calls.end());
+    auto first = std::find(writes.begin(), writes.end(), "BeginProfileWrites");
+    ASSERT_NE(first, writes.end()) << "the password and its switch are one replacement";
+    EXPECT_EQ(std::count_if(first, writes.end(),
+                            [](const std::string& c) { return c.starts_with("WritePrivateProfileString"); }),
+              2);
+    EXPECT_EQ(std::find(first, writes.end(), "CommitProfileWrites") - first, 3);
 }
 
 TEST_F(SubDialogs, ChangePasswordCancelAndCloseStoreNothing) {
