@@ -5,17 +5,14 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <ctime>
+#include <thread>
 
 namespace {
 
 constexpr int kWidth = 100, kHeight = 125, kStep = 5;
-
-void Advance(timespec& t, long nanoseconds) {
-    t.tv_nsec += nanoseconds;
-    while (t.tv_nsec >= 1000000000L) t.tv_nsec -= 1000000000L, ++t.tv_sec;
-}
+constexpr std::chrono::milliseconds kTick{10};
 
 } // namespace
 
@@ -48,8 +45,7 @@ int main() {
 
     XMapWindow(display, window);
     int x = 0, y = height / 2, dx = kStep, dy = kStep;
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
+    auto next = std::chrono::steady_clock::now();
     for (;;) {
         while (XPending(display)) {
             XEvent event;
@@ -61,8 +57,8 @@ int main() {
                 XCopyArea(display, sprite, window, black, 0, 0, kWidth, kHeight, x, y);
             }
         }
-        Advance(next, 10'000'000L);
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        next += kTick;
+        std::this_thread::sleep_until(next);
 
         const int oldX = x, oldY = y;
         if (x + dx < 0 || x + dx > width - kWidth) dx = -dx;

@@ -8,7 +8,6 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,10 +36,7 @@ void RunDeadline(std::chrono::milliseconds grace) {
     pthread_sigmask(SIG_BLOCK, &both, nullptr);
     while (::sem_wait(&deadlineStart) != 0) {
     }
-    timespec rest{static_cast<time_t>(grace.count() / 1000),
-                  static_cast<long>(grace.count() % 1000) * 1000000};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &rest, &rest) == EINTR) {
-    }
+    std::this_thread::sleep_for(grace); // resumes after interruptions
     int sig = lastSignal.load();
     std::signal(sig, SIG_DFL);
     ::kill(::getpid(), sig);
