@@ -1,6 +1,7 @@
 // The settings dialog and its dialogs as a user works them: real keys, clicks and pointer moves.
 #include "tests/e2e/E2E.h"
 #include "tests/e2e/WindowManager.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -399,7 +401,8 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
 }
 
 // The password prompt and Change Password ask for a fixed-size dialog with no minimise or maximise
-// button and no window menu.
+// button and no window menu. openbox takes that as no resizing and no maximising, yet draws its own
+// buttons on every dialog: those it draws anyway must do nothing.
 TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExtraButtons) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
     auto p = saver.Start({"/c"});
@@ -433,8 +436,24 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
         };
         EXPECT_FALSE(size("minimum size: ").empty()) << hints;
         EXPECT_EQ(size("minimum size: "), size("maximum size: ")) << "fixed size";
+        const std::string allowed = saver.Property(w, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_NE(allowed.find("_NET_WM_ACTION_MOVE"), std::string::npos) << allowed;
+        for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE"})
+            EXPECT_EQ(allowed.find(refused), std::string::npos) << refused << " in " << allowed;
+    };
+    auto state = [&](const std::string& w) {
+        return saver.Property(w, "WM_STATE") + saver.Property(w, "_NET_WM_STATE");
     };
     check(*dialog);
+
+    // Its maximise button, the one before the close button, leaves it as it is.
+    const std::vector<QRect> buttons = TitleBarButtons(x.Display(), *dialog);
+    ASSERT_GE(buttons.size(), 2u) << "openbox draws at least maximise and close";
+    const QRect before = ScreenRect(saver, *dialog);
+    Click(buttons[buttons.size() - 2].center());
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(ScreenRect(saver, *dialog), before);
+    EXPECT_EQ(state(*dialog).find("MAXIMIZED"), std::string::npos) << state(*dialog);
     p->Signal(SIGTERM);
     p->Wait(5s);
 
@@ -446,6 +465,28 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     auto prompt = saver.WaitForWindowNamed("magic word", 10s);
     ASSERT_TRUE(prompt) << "the prompt opened";
     check(*prompt);
+
+    // The prompt holds the pointer, so no button of its title bar works: not minimise (which would take
+    // the saver with it and show the desktop), not maximise, not close, not the window menu.
+    const std::vector<QRect> drawn = TitleBarButtons(x.Display(), *prompt);
+    ASSERT_GE(drawn.size(), 2u);
+    const QRect asked = ScreenRect(saver, *prompt);
+    for (const QRect& button : drawn) {
+        Click(button.center());
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_TRUE(s->Running());
+    // The saver's own window, made afresh when it went topmost: the other visible one.
+    std::vector<std::string> windows{*prompt};
+    std::istringstream visible(saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"}).output);
+    for (std::string w; std::getline(visible, w);)
+        if (w != *prompt) windows.push_back(w);
+    EXPECT_EQ(windows.size(), 2u);
+    for (const std::string& w : windows) {
+        EXPECT_NE(state(w).find("Normal"), std::string::npos) << state(w);
+        EXPECT_EQ(state(w).find("HIDDEN"), std::string::npos) << state(w);
+    }
+    EXPECT_EQ(ScreenRect(saver, *prompt), asked) << "neither moved, maximised nor shaded";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -50,6 +51,42 @@ std::optional<QPoint> ClientOrigin(const std::string& display, const std::string
     if (!XTranslateCoordinates(d.get(), w, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child))
         return std::nullopt;
     return QPoint(x, y);
+}
+
+std::vector<QRect> TitleBarButtons(const std::string& display, const std::string& window) {
+    std::vector<QRect> buttons;
+    Connection d = Open(display);
+    const std::optional<QPoint> client = ClientOrigin(display, window);
+    if (!d || !client) return buttons;
+    const Window root = DefaultRootWindow(d.get());
+    Window parent = None, frame = std::stoul(window);
+    // Climb to the frame: the ancestor whose parent is the root.
+    for (Window w = frame; w != root; w = parent) {
+        Window up = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d.get(), w, &up, &parent, &children, &count)) return buttons;
+        if (children) XFree(children);
+        frame = w;
+    }
+    std::vector<Window> pending{frame};
+    while (!pending.empty()) {
+        const Window w = pending.back();
+        pending.pop_back();
+        Window up = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d.get(), w, &up, &parent, &children, &count)) continue;
+        pending.insert(pending.end(), children, children + count);
+        if (children) XFree(children);
+        XWindowAttributes a;
+        if (w == frame || !XGetWindowAttributes(d.get(), w, &a) || a.map_state != IsViewable) continue;
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(d.get(), w, root, 0, 0, &x, &y, &child);
+        const bool square = a.width == a.height && a.width >= 8 && a.width <= 32;
+        if (square && y + a.height <= client->y()) buttons.emplace_back(x, y, a.width, a.height);
+    }
+    std::sort(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    return buttons;
 }
 
 bool WindowManaged(const std::string& display) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -19,6 +21,10 @@ bool WaitForCursor(const std::string& display, bool visible,
 
 // The top-left corner of a window's client area on the screen (`window` as xdotool prints it).
 std::optional<QPoint> ClientOrigin(const std::string& display, const std::string& window);
+
+// The buttons that the window manager draws in `window`'s title bar: the small square windows of its
+// frame that are mapped and lie above the client area, in screen coordinates, from left to right.
+std::vector<QRect> TitleBarButtons(const std::string& display, const std::string& window);
 
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
