@@ -198,7 +198,7 @@ SettingsDialog::SettingsDialog()
     ui_->client->installEventFilter(this);
     platform::PutMenuShortcutsFirst(this);
     ui_->fileMenu->installEventFilter(this);
-    SetSwatch(0, 0xFFFFFF, QString());
+    SetSwatch(kBlack, kWhite, QString());
     endProgram = [] { QCoreApplication::exit(0); };
     Connect();
 }
@@ -249,7 +249,7 @@ void SettingsDialog::Connect() {
         chooser_.Filter = QString::fromUtf8(kBitmapFilter);
         chooser_.SetAction(1);
         if (!Storable(chooser_.FileName)) return;
-        SetSwatch(0, 0xFFFFFF,
+        SetSwatch(kBlack, kWhite,
                   chooser_.FileName.isEmpty() ? Shown(caption::kNoBackgroundPicture) : chooser_.FileName);
     });
     connect(ui_->chooseBackgroundColourButton, &QPushButton::clicked, this, [this] {
@@ -317,7 +317,7 @@ void SettingsDialog::Open() {
     platform::ShowStoredText(ui_->secondsBox, shown.secondsText);
     if (shown.swatchColour) SetSwatch(*shown.swatchColour, swatchFore_, QString());
     if (shown.patternCaption) {
-        SetSwatch(0, 0xFFFFFF, QString());
+        SetSwatch(kBlack, kWhite, QString());
         platform::ShowStoredText(ui_->colourSwatch, *shown.patternCaption);
     }
     if (shown.ignoreMouse) ui_->ignoreMouseBox->SetValue(true);

@@ -76,12 +76,16 @@ private:
     static bool PointerOverChild(QWidget* control, QEvent* event);
     void End();
 
+    // The swatch with no colour chosen: white text on black, as RGB values.
+    static constexpr std::uint32_t kBlack = 0;
+    static constexpr std::uint32_t kWhite = 0xFFFFFF;
+
     Ui::SettingsDialog* ui_;
     platform::QtWindow window_{this};
     platform::CommonDialog chooser_{this};
     QMenu* helpMenu_ = nullptr;
-    std::uint32_t swatchBack_ = 0;
-    std::uint32_t swatchFore_ = 0xFFFFFF;
+    std::uint32_t swatchBack_ = kBlack;
+    std::uint32_t swatchFore_ = kWhite;
     std::map<QWidget*, QString> status_;
     std::vector<std::uint32_t> lineColours_;
     bool leaving_ = false;
