@@ -1,6 +1,7 @@
 // The saver inside another program's window, as a screen-saver daemon runs it (--root, --window-id): it
 // draws only there, follows the window's size, takes no input, and ends when the window goes.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(Hosted, WindowIdDrawsOnlyThereFollowsItsSizeAndEndsWithIt) {
     EXPECT_TRUE(first.contains(NeonBounds(shot)));
     EXPECT_FALSE(saver.FindWindow()) << "no window of its own";
 
-    // The daemon owns input: pointer moves and keys do not end it.
+    // The daemon owns input: the saver holds neither keyboard nor pointer, and moves and keys do not end it.
+    EXPECT_EQ(InputFree(x.Display()), true);
     saver.Xdotool({"mousemove", "200", "200"});
     std::this_thread::sleep_for(100ms);
     saver.Xdotool({"mousemove", "300", "260"});

@@ -89,6 +89,20 @@ std::vector<QRect> TitleBarButtons(const std::string& display, const std::string
     return buttons;
 }
 
+std::optional<bool> InputFree(const std::string& display) {
+    Connection d = Open(display);
+    if (!d) return std::nullopt;
+    const Window root = DefaultRootWindow(d.get());
+    const bool keyboard =
+        XGrabKeyboard(d.get(), root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    const bool pointer = XGrabPointer(d.get(), root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                      None, None, CurrentTime) == GrabSuccess;
+    XUngrabKeyboard(d.get(), CurrentTime);
+    XUngrabPointer(d.get(), CurrentTime);
+    XSync(d.get(), False);
+    return keyboard && pointer;
+}
+
 bool WindowManaged(const std::string& display) {
     Connection d = Open(display);
     if (!d) return false;

@@ -26,6 +26,10 @@ std::optional<QPoint> ClientOrigin(const std::string& display, const std::string
 // frame that are mapped and lie above the client area, in screen coordinates, from left to right.
 std::vector<QRect> TitleBarButtons(const std::string& display, const std::string& window);
 
+// Whether another client could take the keyboard and the pointer for itself right now (both grabs are
+// released at once); nullopt when the display cannot be opened.
+std::optional<bool> InputFree(const std::string& display);
+
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
 
