@@ -71,7 +71,9 @@ std::string OnDiskName(const std::string& path) {
 
 bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     struct stat st {};
-    if (::stat(OnDiskName(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // Asked at every tick of the saver: a UTF-8 name is used as it is, without a copy.
+    const int failed = IsUtf8(path) ? ::stat(path.c_str(), &st) : ::stat(OnDiskName(path).c_str(), &st);
+    if (failed != 0 || !S_ISREG(st.st_mode)) return false;
     if (stamp)
         *stamp =
             FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};

@@ -28,17 +28,21 @@ std::string TooLargeWhy(const std::string& path) {
 
 } // namespace
 
+void AssignWindowsDirectoryPath(std::string& dir) {
+    if (const char* windir = std::getenv("VEMOSSS_WINDIR"); windir && *windir)
+        dir.assign(windir);
+    else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        dir.assign(xdg).append("/vemosss");
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir.assign(home).append("/.config/vemosss");
+    else
+        dir.assign("./.config/vemosss");
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+}
+
 std::string WindowsDirectoryPath() {
     std::string dir;
-    if (const char* windir = std::getenv("VEMOSSS_WINDIR"); windir && *windir)
-        dir = windir;
-    else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        dir = std::string(xdg) + "/vemosss";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        dir = std::string(home) + "/.config/vemosss";
-    else
-        dir = "./.config/vemosss";
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    AssignWindowsDirectoryPath(dir);
     return dir;
 }
 
@@ -60,10 +64,10 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     if (it == known_.end()) it = known_.emplace(std::string(file), Known{}).first;
     Known& k = it->second;
     if (file.find('/') == std::string_view::npos) {
-        std::string windowsDir = WindowsDirectoryPath();
-        if (windowsDir != k.windowsDir) {
+        AssignWindowsDirectoryPath(windowsDir_);
+        if (windowsDir_ != k.windowsDir) {
             k = Known{};
-            k.windowsDir = std::move(windowsDir);
+            k.windowsDir = windowsDir_;
         }
     }
     // Listing the folder for the name's letter case is needed only when the known file is gone.

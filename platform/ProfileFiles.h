@@ -16,6 +16,8 @@ namespace platform {
 
 // The Windows directory: $VEMOSSS_WINDIR, else $XDG_CONFIG_HOME/vemosss, else ~/.config/vemosss.
 std::string WindowsDirectoryPath();
+// The same, written into `dir` in its own storage: the saver asks at every tick, and allocates nothing.
+void AssignWindowsDirectoryPath(std::string& dir);
 
 // Every read asks the file again: a file that has not changed since the last read (same inode, size and
 // times) is not read and parsed again, so a value written by another process is seen by the next read.
@@ -69,6 +71,7 @@ private:
 
     std::function<void(std::string_view)> report_;
     std::map<std::string, Known, std::less<>> known_;
+    std::string windowsDir_; // kept between reads for its storage
     std::set<std::string> reported_;
     int batchDepth_ = 0;
     std::vector<PendingFile> pending_;

@@ -1,5 +1,6 @@
 #include "platform/ProfileFiles.h"
 #include "platform/FileLock.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST_F(ProfileFilesTest, BareNameLivesInTheWindowsDirectoryWhateverItsCase) {
     ASSERT_EQ(profiles.WritePrivateProfileString("Screen Saver.Vemo's", "Speed", "3", "Control.INI"), 1);
     EXPECT_EQ(dir.Read("CONTROL.INI"), "[Screen Saver.Vemo's]\r\nSpeed=3\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("control.ini")));
+}
+
+// The saver reads "Method" at every tick: once the file is known, a read of it takes nothing from the heap,
+// even where the folder's name is too long for a string's own storage.
+TEST_F(ProfileFilesTest, ReadingAnUnchangedFileAllocatesNothing) {
+    const std::string folder = dir.path() + "/a Windows folder with a long name";
+    std::filesystem::create_directory(folder);
+    ScopedEnv longer{"VEMOSSS_WINDIR", folder};
+    dir.Write("a Windows folder with a long name/control.ini", "[Screen Saver.Vemo's]\r\nMethod=Bounce\r\n");
+    ASSERT_EQ(Read("Screen Saver.Vemo's", "Method"), "Bounce");
+    char buffer[255];
+    int n = 0;
+    const std::optional<std::size_t> taken = CountAllocations([&] {
+        for (int tick = 0; tick < 100; ++tick)
+            n = profiles.GetPrivateProfileString("Screen Saver.Vemo's", "Method", "", buffer, sizeof buffer,
+                                                 "control.ini");
+    });
+    if (!taken) GTEST_SKIP() << "a sanitizer build keeps its own allocator";
+    EXPECT_EQ(std::string(buffer, n), "Bounce");
+    EXPECT_EQ(*taken, 0u);
 }
 
 TEST_F(ProfileFilesTest, ValuesAreCutTo254Characters) {
