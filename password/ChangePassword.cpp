@@ -26,7 +26,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face-hurt.bmp")));
     for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) {
-        platform::ShowAsterisks(box);
+        platform::MakePasswordBox(box);
         box->setMaxLength(static_cast<int>(kMaxPasswordLength));
         box->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), box));
     }

@@ -34,7 +34,7 @@ PasswordPrompt::PasswordPrompt(platform::SaverWindow& saverWindow, std::function
     ui_->setupUi(this);
     setFixedSize(size());
     setAttribute(Qt::WA_DeleteOnClose);
-    platform::ShowAsterisks(ui_->passwordBox);
+    platform::MakePasswordBox(ui_->passwordBox);
     ui_->passwordBox->setMaxLength(static_cast<int>(kMaxPasswordLength));
     ui_->passwordBox->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), this));
     connect(ui_->okayButton, &QPushButton::clicked, this, &PasswordPrompt::Okay);

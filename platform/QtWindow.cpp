@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QShortcut>
@@ -19,6 +20,18 @@ public:
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_LineEdit_PasswordCharacter) return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A Windows password box takes no Alt+key as text: the key goes to the window's menu, or nowhere. Ctrl+Alt
+// (AltGr on Windows) and AltGr here still type their characters.
+class NoAltText final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held = key->modifiers();
+        return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !key->text().isEmpty();
     }
 };
 
@@ -194,10 +207,13 @@ void HideAndReturnTo(QWidget* dialog, QWidget* opener) {
     ReturnTo(opener);
 }
 
-void ShowAsterisks(QLineEdit* box) {
-    static AsteriskStyle* style = new AsteriskStyle; // shared by every password box, lives with the program
+void MakePasswordBox(QLineEdit* box) {
+    // Shared by every password box, they live with the program.
+    static AsteriskStyle* style = new AsteriskStyle;
+    static NoAltText* filter = new NoAltText;
     box->setStyle(style);
     box->setEchoMode(QLineEdit::Password);
+    box->installEventFilter(filter);
 }
 
 } // namespace platform

@@ -72,7 +72,8 @@ void ReturnTo(QWidget* opener);
 // Hides `dialog` (if shown) and gives its opener back.
 void HideAndReturnTo(QWidget* dialog, QWidget* opener);
 
-// A password box that shows "*" for every character, whatever the desktop's style shows.
-void ShowAsterisks(QLineEdit* box);
+// A password box: it shows "*" for every character, whatever the desktop's style shows, and, as on Windows,
+// an Alt+key types nothing into it.
+void MakePasswordBox(QLineEdit* box);
 
 } // namespace platform

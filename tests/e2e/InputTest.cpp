@@ -76,6 +76,17 @@ TEST_F(Input, TheRightPasswordAtThePromptEndsAProtectedSaver) {
     EXPECT_TRUE(ExitLogged());
 }
 
+// As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password.
+TEST_F(Input, AltKeysTypeNothingIntoThePassword) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    ASSERT_TRUE(WaitForPrompt());
+    saver.Xdotool({"key", "--delay", "30", "alt+space", "alt+a", "alt+F4"});
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the password alone was typed";
+}
+
 TEST_F(Input, EscapeAtThePromptGivesTheSaverBack) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});
