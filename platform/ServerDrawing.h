@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include <string>
+
 namespace platform {
 
 // The toolkit's own X connection, or null where there is no X server or VEMOSSS_DRAW=painter asks for the
@@ -10,5 +12,7 @@ namespace platform {
 xcb_connection_t* ServerDrawingConnection();
 // The toolkit's X connection whatever VEMOSSS_DRAW says; null without X.
 xcb_connection_t* X11Connection();
+// The name of the display the toolkit is connected to; empty without X.
+std::string X11DisplayName();
 
 } // namespace platform

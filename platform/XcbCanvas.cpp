@@ -1,6 +1,7 @@
 #include "platform/XcbCanvas.h"
 
 #include "platform/QtPaint.h"
+#include "platform/ServerDrawing.h"
 
 #include <QImage>
 
@@ -92,7 +93,16 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
                                (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
                                    (std::endian::native == std::endian::little);
     if (!layoutMatches) return nullptr;
-    return std::unique_ptr<XcbCanvas>(new XcbCanvas(connection, window, depth));
+    // A connection of its own: on the toolkit's, whose event loop flushes through Xlib, every tick's
+    // requests would make Xlib take the socket back from xcb, which allocates each time. The reply above
+    // came after the toolkit's requests so far, so the window exists for this one.
+    const std::string display = X11DisplayName();
+    xcb_connection_t* own = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
+    if (xcb_connection_has_error(own)) {
+        xcb_disconnect(own);
+        return nullptr;
+    }
+    return std::unique_ptr<XcbCanvas>(new XcbCanvas(own, window, depth));
 }
 
 XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth)
@@ -110,12 +120,8 @@ XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uin
 }
 
 XcbCanvas::~XcbCanvas() {
-    if (xcb_connection_has_error(connection_)) return;
-    for (const auto& entry : uploaded_) xcb_free_pixmap(connection_, entry->pixmap);
-    xcb_free_gc(connection_, solid_);
-    xcb_free_gc(connection_, copy_);
-    xcb_free_gc(connection_, tiled_);
-    xcb_flush(connection_);
+    // Closing the connection frees its pixmaps and contexts on the server.
+    xcb_disconnect(connection_);
 }
 
 void XcbCanvas::SetBackColor(std::uint32_t rgb) {
@@ -125,7 +131,14 @@ void XcbCanvas::SetBackColor(std::uint32_t rgb) {
 
 void XcbCanvas::Upload(const PictureHolder& holder) {
     Find(holder);
+    Flush();
+}
+
+void XcbCanvas::Flush() {
     xcb_flush(connection_);
+    // Nothing is asked of the server here, so all that comes back is an error about a window that the
+    // toolkit has just replaced or that is gone: dropped.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
 }
 
 const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
@@ -179,7 +192,7 @@ void XcbCanvas::PictureChanged(const PictureHolder& picture, const Rect& before,
     Subtract(before, picture.Bounds(), [&](const Rect& r) { uncovered[count++] = ToXcb(r); });
     Fill(std::span(uncovered.data(), count), paint);
     CopyPicture(picture);
-    xcb_flush(connection_);
+    Flush();
 }
 
 void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, const PaintHandler& paint) {
@@ -187,7 +200,7 @@ void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, const Pa
     Subtract(area, picture.Bounds(), [&](const Rect& r) { exposed_.push_back(ToXcb(r)); });
     Fill(exposed_, paint);
     if (!Empty(Intersect(area, picture.Bounds()))) CopyPicture(picture);
-    xcb_flush(connection_);
+    Flush();
 }
 
 void XcbCanvas::Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint) {

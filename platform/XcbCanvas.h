@@ -22,8 +22,10 @@ class XcbCanvas {
 public:
     using PaintHandler = std::function<void(DeviceContext* dc)>;
 
-    // Null when the window's pixels are not 24-bit true colour in 32-bit units, the one layout it writes.
-    static std::unique_ptr<XcbCanvas> Create(xcb_connection_t* connection, xcb_window_t window);
+    // Null when the window's pixels are not 24-bit true colour in 32-bit units, the one layout it writes,
+    // or when no connection of its own to the toolkit's display can be had. `toolkit` is the toolkit's
+    // connection, on which `window` was made.
+    static std::unique_ptr<XcbCanvas> Create(xcb_connection_t* toolkit, xcb_window_t window);
     ~XcbCanvas();
     XcbCanvas(const XcbCanvas&) = delete;
     XcbCanvas& operator=(const XcbCanvas&) = delete;
@@ -67,8 +69,9 @@ private:
     void Put(xcb_pixmap_t pixmap, const QImage& image);
     void Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint);
     void CopyPicture(const PictureHolder& picture);
+    void Flush();
 
-    xcb_connection_t* connection_;
+    xcb_connection_t* connection_; // its own, closed with it
     xcb_window_t window_;
     std::uint8_t depth_;
     xcb_gcontext_t solid_ = 0, tiled_ = 0, copy_ = 0;

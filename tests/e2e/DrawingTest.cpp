@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -174,6 +175,37 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, Drawing, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A window manager takes the window into a frame of its own and may make Qt recreate it.
+// Once it runs, the saver on the X server path takes nothing from the heap as the picture moves.
+TEST(DrawingCost, NothingIsAllocatedPerTick) {
+#ifndef VEMOSSS_ALLOCATION_COUNTER
+    GTEST_SKIP() << "a sanitizer build keeps its own allocator";
+#else
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Saver saver{x};
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
+    const std::string countFile = saver.dir.File("allocations");
+    saver.extraEnv = {{"LD_PRELOAD", VEMOSSS_ALLOCATION_COUNTER}, {"VEMOSSS_ALLOCATION_COUNT", countFile}};
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    auto count = [&] {
+        std::remove(countFile.c_str());
+        p->Signal(SIGUSR1);
+        std::string text;
+        WaitUntil([&] { return !(text = saver.dir.Read("allocations")).empty(); });
+        return std::stoul(text.empty() ? "0" : text);
+    };
+    std::this_thread::sleep_for(1s); // loading done
+    const QRect before = NeonBounds(saver.Screenshot());
+    const unsigned long first = count();
+    std::this_thread::sleep_for(2s); // 200 ticks
+    const unsigned long second = count();
+    EXPECT_NE(NeonBounds(saver.Screenshot()), before) << "the face moved in between";
+    EXPECT_LT(second - first, 20u) << "allocations in 2 s";
+    EXPECT_TRUE(p->Running());
+#endif
+}
+
 TEST(DrawingUnderOpenbox, ServerAndPainterPathsShowTheSame) {
     XServer x;
     ASSERT_TRUE(x.Running());
