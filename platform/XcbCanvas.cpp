@@ -131,13 +131,14 @@ void XcbCanvas::SetBackColor(std::uint32_t rgb) {
 
 void XcbCanvas::Upload(const PictureHolder& holder) {
     Find(holder);
-    Flush();
+    FlushAndDropErrors();
 }
 
-void XcbCanvas::Flush() {
+void XcbCanvas::FlushAndDropErrors() {
     xcb_flush(connection_);
     // Nothing is asked of the server here, so all that comes back is an error about a window that the
-    // toolkit has just replaced or that is gone: dropped.
+    // toolkit has just replaced or that is gone: dropped. Read here, at loads and exposes, not at every
+    // tick: what waits in between is a few errors in the socket.
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
 }
 
@@ -192,7 +193,7 @@ void XcbCanvas::PictureChanged(const PictureHolder& picture, const Rect& before,
     Subtract(before, picture.Bounds(), [&](const Rect& r) { uncovered[count++] = ToXcb(r); });
     Fill(std::span(uncovered.data(), count), paint);
     CopyPicture(picture);
-    Flush();
+    xcb_flush(connection_);
 }
 
 void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, const PaintHandler& paint) {
@@ -200,7 +201,7 @@ void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, const Pa
     Subtract(area, picture.Bounds(), [&](const Rect& r) { exposed_.push_back(ToXcb(r)); });
     Fill(exposed_, paint);
     if (!Empty(Intersect(area, picture.Bounds()))) CopyPicture(picture);
-    Flush();
+    FlushAndDropErrors();
 }
 
 void XcbCanvas::Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint) {

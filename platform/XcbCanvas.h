@@ -69,7 +69,7 @@ private:
     void Put(xcb_pixmap_t pixmap, const QImage& image);
     void Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint);
     void CopyPicture(const PictureHolder& picture);
-    void Flush();
+    void FlushAndDropErrors();
 
     xcb_connection_t* connection_; // its own, closed with it
     xcb_window_t window_;
