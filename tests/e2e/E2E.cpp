@@ -301,6 +301,17 @@ QImage Saver::Screenshot() const {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {
+    int count = 0;
+    const bool covered = WaitUntil([&] {
+        const QImage screen = Screenshot();
+        count = CountNear(screen, screen.rect(), colour, 8);
+        return count > screen.width() * screen.height() / 100 * percent;
+    });
+    if (seen) *seen = count;
+    return covered;
+}
+
 int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
     int count = 0;
     QRect r = area.intersected(image.rect());

@@ -99,6 +99,9 @@ public:
     // The geometry once it reads the same twice in a row: the window has been placed and sized.
     std::vector<int> WaitForSettledGeometry(const std::string& window) const;
     QImage Screenshot() const;
+    // Waits until pixels near `colour` cover more than `percent` % of the screen; whether they did. `seen`
+    // gets the last count.
+    bool WaitForScreenCovered(QRgb colour, int percent, int* seen = nullptr) const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
     // What xprop prints for `property` of `window`.
     std::string Property(const std::string& window, const std::string& property) const;

@@ -73,10 +73,8 @@ TEST_F(ProfileFile, AHugeControlIniIsUnusedNeverRewrittenAndSaidOnce) {
     std::filesystem::resize_file(path, 30ull << 30); // 30 GB, sparse
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForFace()) << "the built-in face moves: " << p->Stderr();
-    EXPECT_TRUE(WaitUntil([&] {
-        QImage screen = saver.Screenshot();
-        return CountNear(screen, screen.rect(), qRgb(0, 0, 0), 8) > 1024 * 768 * 8 / 10;
-    })) << "the settings read as missing: a black background, not red";
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(0, 0, 0), 80))
+        << "the settings read as missing: a black background, not red";
     p->Signal(SIGTERM);
     EXPECT_TRUE(p->Wait(2s)) << "ends promptly";
     EXPECT_EQ(Count(p->Stderr(), "larger than the 16 MiB a profile file may hold"), 1u) << p->Stderr();

@@ -54,11 +54,7 @@ TEST_F(SaverStart, ColourIsAWindowsRgbNumber) {
     auto p = saver.Start({});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     int red = 0;
-    EXPECT_TRUE(WaitUntil([&] {
-        QImage screen = saver.Screenshot();
-        return (red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8)) > 1024 * 768 * 9 / 10;
-    })) << red
-        << " red pixels";
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(255, 0, 0), 90, &red)) << red << " red pixels";
 }
 
 TEST_F(SaverStart, PatternFileIsTiledFromTheTopLeft) {

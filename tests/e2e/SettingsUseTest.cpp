@@ -506,11 +506,7 @@ TEST(StoredFileNames, APatternFileNamedInWindows1252IsFoundUnderItsUtf8Name) {
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     int green = 0;
-    EXPECT_TRUE(WaitUntil([&] {
-        QImage screen = saver.Screenshot();
-        return (green = CountNear(screen, screen.rect(), qRgb(0, 160, 0), 8)) > 1024 * 768 * 8 / 10;
-    })) << green
-        << " green pixels";
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(0, 160, 0), 80, &green)) << green << " green pixels";
 }
 
 } // namespace
