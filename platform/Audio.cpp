@@ -17,7 +17,8 @@
 namespace platform {
 namespace {
 
-// Tried: it opened once and was closed again, until something plays.
+// Tried: it opened once and was closed again, until something plays. SDL's audio output is one for the
+// whole process, and so is what is known of it here.
 enum class AudioState { Untried, Tried, Open, Failed };
 AudioState audio = AudioState::Untried;
 unsigned devices = 0;
@@ -40,12 +41,10 @@ bool OpenAudio() {
 }
 
 Mix_Chunk* LoadDefaultSound() {
-    static QByteArray bytes;
-    if (bytes.isEmpty()) {
-        QFile file(QStringLiteral(":/vemosss/sounds/default.wav"));
-        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    }
+    QFile file(QStringLiteral(":/vemosss/sounds/default.wav"));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (bytes.isEmpty()) return nullptr;
+    // The chunk holds its own copy of the samples.
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
 }
 
@@ -59,14 +58,14 @@ Mix_Chunk* LoadWaveFile(const std::string& path) {
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
 }
 
-bool PlayChunk(Mix_Chunk* chunk) {
+bool PlayChunk(Mix_Chunk* chunk, const std::function<bool()>& cutShort) {
     if (!chunk) return false;
     int channel = Mix_PlayChannel(-1, chunk, 0);
     // The caller waits for the sound, but a signal to end the program cuts it short.
     constexpr std::chrono::milliseconds kPoll{5};
     if (channel >= 0)
         while (Mix_Playing(channel))
-            if (WaitForTermination(kPoll)) {
+            if (WaitForTermination(kPoll) || (cutShort && cutShort())) {
                 Mix_HaltChannel(channel);
                 break;
             }
@@ -107,11 +106,11 @@ bool IsWaveFile(std::string_view bytes) {
     return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
 }
 
-bool PlaySoundSync(const std::string& path, bool useDefault) {
+bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort) {
     if (!OpenAudio()) return false;
     Mix_Chunk* chunk = LoadWaveFile(path);
     if (!chunk && useDefault) chunk = LoadDefaultSound();
-    return PlayChunk(chunk);
+    return PlayChunk(chunk, cutShort);
 }
 
 } // namespace platform

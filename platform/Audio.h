@@ -1,6 +1,7 @@
 // Sound output through SDL2_mixer: the wave-output device and synchronous sounds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,10 @@ unsigned AudioOutputDevices();
 // Opens the audio output for playing (once; it then stays open); false when none opens.
 bool UseAudio();
 
-// Plays a wave file to its end before returning, or until SIGTERM or SIGINT comes. `useDefault`: a sound
-// that cannot be played (also any file that is not a RIFF wave) is replaced by the platform's default
-// sound. False when nothing could be played.
-bool PlaySoundSync(const std::string& path, bool useDefault);
+// Plays a wave file to its end before returning, or until a signal to end the program comes or `cutShort`
+// says so (the display has gone). `useDefault`: a sound that cannot be played (also any file that is not a
+// RIFF wave) is replaced by the platform's default sound. False when nothing could be played.
+bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort = {});
 
 // Whether the bytes begin as a RIFF wave file does.
 bool IsWaveFile(std::string_view bytes);

@@ -17,7 +17,6 @@
 #include <QWidget>
 
 namespace platform {
-namespace {
 
 // Topics are the book's <h2 id="context-N"> headings; the contents list and the search run over them.
 class HelpWindow : public QWidget {
@@ -100,16 +99,13 @@ private:
     QStringList anchors_, titles_, bodies_;
 };
 
-QPointer<HelpWindow> window;
-
-} // namespace
-
-bool ShowHelp(const std::string& file, unsigned command, unsigned long context, const std::string& key) {
+bool HelpViewer::Show(const std::string& file, unsigned command, unsigned long context,
+                      const std::string& key) {
     if (command == win::HELP_QUIT) {
-        if (window) window->close();
+        if (window_) window_->close();
         return true;
     }
-    if (!window) {
+    if (!window_) {
         QFile book(QString::fromStdString(ShippedFile(file)));
         if (!book.open(QIODevice::ReadOnly)) {
             QMessageBox::warning(
@@ -117,14 +113,14 @@ bool ShowHelp(const std::string& file, unsigned command, unsigned long context, 
                 QStringLiteral("Cannot open the help file %1.").arg(QString::fromStdString(file)));
             return false;
         }
-        window = new HelpWindow(QString::fromUtf8(book.readAll()));
+        window_ = new HelpWindow(QString::fromUtf8(book.readAll()));
     }
-    if (command == win::HELP_CONTENTS) window->ShowContents();
-    if (command == win::HELP_PARTIALKEY) window->ShowSearch(QString::fromStdString(key));
-    if (command == win::HELP_CONTEXT && !window->ShowContext(context)) window->ShowContents();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (command == win::HELP_CONTENTS) window_->ShowContents();
+    if (command == win::HELP_PARTIALKEY) window_->ShowSearch(QString::fromStdString(key));
+    if (command == win::HELP_CONTEXT && !window_->ShowContext(context)) window_->ShowContents();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
     return true;
 }
 

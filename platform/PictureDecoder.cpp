@@ -166,8 +166,7 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         // Ends with the program, however the program ends.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        for (int sig : kTerminationSignals) std::signal(sig, SIG_DFL);
         ::close(fds[0]);
         auto image = DecodeWithMagick(bytes, "WMF");
         std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
@@ -240,24 +239,11 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
 }
 
 std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
-    // The saver may name one file for several holders, and metafiles can be slow to draw: a file that has
-    // not changed is decoded once.
-    struct Decoded {
-        std::string path;
-        FileStamp stamp;
-        std::shared_ptr<const QImage> image;
-    };
-    static std::vector<Decoded> recent;
-    FileStamp stamp;
-    if (path.empty() || !StatRegularFile(path, &stamp)) return nullptr;
-    for (const Decoded& d : recent)
-        if (d.path == path && d.stamp == stamp) return d.image;
     std::string bytes;
-    if (ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read) return nullptr;
-    auto image = DecodePictureBytes(bytes);
-    if (recent.size() >= 4) recent.erase(recent.begin());
-    recent.push_back(Decoded{path, stamp, image});
-    return image;
+    if (path.empty() || !StatRegularFile(path, nullptr) ||
+        ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read)
+        return nullptr;
+    return DecodePictureBytes(bytes);
 }
 
 std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) {
@@ -280,6 +266,17 @@ Picture PictureFromFile(const std::string& path) {
 }
 Picture BuiltInPicture(const std::string& resource) {
     return Sized(DecodeBuiltInPicture(resource));
+}
+
+Picture RecentPictures::Load(const std::string& path) {
+    FileStamp stamp;
+    if (path.empty() || !StatRegularFile(path, &stamp)) return {};
+    for (const Decoded& d : decoded_)
+        if (d.path == path && d.stamp == stamp) return Sized(d.image);
+    auto image = DecodePictureFile(path);
+    if (decoded_.size() >= 4) decoded_.erase(decoded_.begin());
+    decoded_.push_back(Decoded{path, stamp, image});
+    return Sized(std::move(image));
 }
 
 } // namespace platform

@@ -46,7 +46,6 @@ protected:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         setenv("VEMOSSS_WINDIR", dir.path().c_str(), 1);
-        platform::Install(&system);
         window = std::make_unique<platform::QtSaverWindow>(std::make_unique<platform::MciPlayer>());
         saver = std::make_unique<Saver>(*window);
         window->MusicPlayer().OnDone([this] {
@@ -84,6 +83,7 @@ protected:
     TempDir dir;
     std::string output = dir.File("audio.raw");
     platform::QtPlatform system;
+    platform::Installation installed{system};
     std::unique_ptr<platform::QtSaverWindow> window;
     std::unique_ptr<Saver> saver;
     int notices = 0;

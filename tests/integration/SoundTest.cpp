@@ -23,14 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 class Sound : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        platform::Install(&system());
-    }
-    static platform::QtPlatform& system() {
-        static platform::QtPlatform instance;
-        return instance;
-    }
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    platform::QtPlatform system;
+    platform::Installation installed{system};
 };
 
 void WriteSilence(const std::string& path, double seconds) {

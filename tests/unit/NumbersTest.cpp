@@ -27,10 +27,11 @@ TEST(CInt, HalvesToEvenAndClamped) {
 }
 
 TEST(Rnd, UniformInTheUnitInterval) {
-    Randomize(12345.67);
+    RandomState random;
+    Randomize(random, 12345.67);
     int buckets[4] = {};
     for (int i = 0; i < 40000; ++i) {
-        float r = Rnd();
+        float r = Rnd(random);
         ASSERT_GE(r, 0.0f);
         ASSERT_LT(r, 1.0f);
         ++buckets[static_cast<int>(r * 4)];

@@ -309,9 +309,9 @@ TEST_F(SubDialogs, WhileADialogIsOpenTheSettingsKeepTheirLookAndTakeNoCommand) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }))
             << "the dialog has the keyboard";
         QTest::keyClick(dialog, Qt::Key_F1);
-        EXPECT_EQ(
-            f.sys.CallsStartingWith({"WinHelp"}),
-            std::vector<std::string>{"WinHelp(" + HelpFile() + ",1," + std::to_string(c.helpContext) + ",)"});
+        EXPECT_EQ(f.sys.CallsStartingWith({"WinHelp"}),
+                  std::vector<std::string>{"WinHelp(" + settings.Help().file + ",1," +
+                                           std::to_string(c.helpContext) + ",)"});
         dialog->close();
         QTest::qWait(20);
         EXPECT_TRUE(platform::WindowEnabled(&settings));
