@@ -75,6 +75,16 @@ bool PlayChunk(Mix_Chunk* chunk, const std::function<bool()>& cutShort) {
 
 } // namespace
 
+AudioSession::~AudioSession() {
+    if (audio == AudioState::Open) {
+        Mix_HookMusicFinished(nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    audio = AudioState::Untried;
+    devices = 0;
+}
+
 unsigned AudioOutputDevices() {
     if (audio == AudioState::Tried) return devices;
     const bool wasUntried = audio == AudioState::Untried;

@@ -7,6 +7,17 @@
 
 namespace platform {
 
+// How long the audio output may stay open: while the platform that holds this lives. The output opens when
+// something first plays and closes when the session ends, so that the next platform opens it afresh (on
+// the driver its environment names). SDL has one audio output for the process: one session at a time.
+class AudioSession {
+public:
+    AudioSession() = default;
+    ~AudioSession();
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
+};
+
 // The number of output devices, 0 when none opens. Only tries: an open device keeps a mixing thread
 // awake for as long as it is open, so it stays closed until something plays.
 unsigned AudioOutputDevices();

@@ -47,8 +47,9 @@ std::vector<std::string> NamedPlatforms(std::string_view list) {
 } // namespace
 
 Result<ReachableDisplay> ReachableDisplay::Find() {
+    // The toolkit's own order: Wayland first in a Wayland session, then X.
     bool tryX = true;
-    bool tryWayland = !Environment("WAYLAND_DISPLAY").empty() || Environment("XDG_SESSION_TYPE") == "wayland";
+    bool tryWayland = Environment("XDG_SESSION_TYPE") == "wayland";
     if (const std::string named = Environment("QT_QPA_PLATFORM"); !named.empty()) {
         tryX = tryWayland = false;
         for (const std::string& name : NamedPlatforms(named)) {

@@ -13,9 +13,10 @@ namespace platform {
 // connects.
 class ReachableDisplay {
 public:
-    // Ok when QT_QPA_PLATFORM names only platforms without a display server (offscreen, say), or when one
-    // of the displays the toolkit may open answers: Wayland's (WAYLAND_DISPLAY, or wayland-0 in a Wayland
-    // session) or X's (DISPLAY). Otherwise the reason, naming each display that could not be opened.
+    // Ok when one of the displays the toolkit will try answers: those QT_QPA_PLATFORM names, else in a
+    // Wayland session the Wayland display (WAYLAND_DISPLAY, else wayland-0), and X's (DISPLAY). A platform
+    // without a display server (offscreen, say) needs none. Otherwise the reason, naming each display
+    // that could not be opened.
     static Result<ReachableDisplay> Find();
 
     ReachableDisplay(ReachableDisplay&& other) noexcept : x_(other.x_) { other.x_ = nullptr; }

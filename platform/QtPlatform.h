@@ -2,6 +2,7 @@
 // its stack, with the application object it owns.
 #pragma once
 
+#include "platform/Audio.h"
 #include "platform/HelpViewer.h"
 #include "platform/PictureDecoder.h"
 #include "platform/Platform.h"
@@ -94,6 +95,7 @@ private:
 
     ProfileFiles profiles_;
     ScreenSaverInhibitor inhibitor_;
+    AudioSession audio_;
     HelpViewer help_;
     RecentPictures pictures_;
     std::unique_ptr<QApplication> app_;

@@ -90,6 +90,13 @@ XServer::XServer(const std::string& screen, const std::vector<std::string>& extr
     if (!number.empty()) display_ = ":" + number;
 }
 
+void XServer::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    WaitPid(pid_, 5s);
+    pid_ = -1;
+}
+
 XServer::~XServer() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);

@@ -34,6 +34,8 @@ public:
     XServer& operator=(const XServer&) = delete;
     bool Running() const { return pid_ > 0 && !display_.empty(); }
     const std::string& Display() const { return display_; }
+    // Ends the server at once, as a crash or the end of a session does: every client's connection breaks.
+    void Kill();
 
 private:
     int pid_ = -1;

@@ -88,6 +88,28 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
     }
 }
 
+// A terminal that closes, or a session that ends, sends SIGHUP: the saver leaves as for SIGTERM, logging its
+// exit, and the settings dialog ends without saving or asking.
+TEST_F(Termination, SighupEndsTheSaverAndTheSettingsAsSigtermDoes) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        Saver saver{x};
+        const std::string ini = "[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMute=True\r\n";
+        saver.Ini(ini);
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+        p->Signal(sig);
+        EXPECT_EQ(p->Wait(kPatience), 0) << strsignal(sig) << ": " << p->Stderr();
+        EXPECT_TRUE(ExitLogged(saver)) << strsignal(sig) << ": " << saver.Log();
+
+        auto settings = saver.StartSettings();
+        ASSERT_TRUE(settings->Running()) << settings->Stderr();
+        settings->Signal(sig);
+        EXPECT_EQ(settings->Wait(kPatience), 0) << strsignal(sig) << ": " << settings->Stderr();
+        EXPECT_EQ(saver.dir.Read("control.ini"), ini) << strsignal(sig);
+        EXPECT_FALSE(saver.FindWindow()) << strsignal(sig);
+    }
+}
+
 // With the sound off the second picture stays for Time4Pic2 seconds, and the wait ends with the saver.
 TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond) {
     Saver saver{x};

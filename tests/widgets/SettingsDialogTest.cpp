@@ -13,13 +13,6 @@ namespace {
 
 class Settings : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetMessageBoxAnswerer([this](const platform::MessageRequest& r) {
-            messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
-            return answer;
-        });
-    }
-    void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     SettingsDialog& Open(std::vector<std::pair<std::string, std::string>> settings = {}) {
         for (const auto& [k, v] : settings) f.sys.SetSetting(k, v);
         dialog = std::make_unique<SettingsDialog>();
@@ -40,9 +33,13 @@ protected:
     }
 
     fake::Installed f;
-    std::unique_ptr<SettingsDialog> dialog;
     std::vector<std::string> messages;
     int answer = platform::kIdOk;
+    platform::MessageBoxAnswerer answering{[this](const platform::MessageRequest& r) {
+        messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
+        return answer;
+    }};
+    std::unique_ptr<SettingsDialog> dialog;
     int ended = 0;
 };
 

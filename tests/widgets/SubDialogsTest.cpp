@@ -25,14 +25,9 @@ namespace {
 class SubDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        platform::SetMessageBoxAnswerer([this](const platform::MessageRequest& r) {
-            messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
-            return answer;
-        });
         settings.endProgram = [] {};
         settings.openChangePassword = OpenChangePassword;
     }
-    void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     template <typename T> T* Newest() {
         T* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -45,9 +40,13 @@ protected:
     }
 
     fake::Installed f;
-    SettingsDialog settings;
     std::vector<std::string> messages;
     int answer = platform::kIdYes;
+    platform::MessageBoxAnswerer answering{[this](const platform::MessageRequest& r) {
+        messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
+        return answer;
+    }};
+    SettingsDialog settings;
 };
 
 TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
