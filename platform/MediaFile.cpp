@@ -8,7 +8,8 @@ ReadOutcome ReadMediaFile(const std::string& path, std::string* bytes, std::size
     ReadOutcome outcome = ReadWholeFile(path, bytes, limit);
     // The edge sound is read at every edge: one line per file is enough.
     if (outcome == ReadOutcome::TooLarge)
-        Current().ReportProblemOnce(path + ": larger than " + std::to_string(limit >> 20) + " MiB, not used");
+        Current().ReportProblemOnce(path,
+                                    path + ": larger than " + std::to_string(limit >> 20) + " MiB, not used");
     return outcome;
 }
 

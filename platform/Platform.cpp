@@ -25,8 +25,8 @@ Installation::~Installation() {
     installed = previous_;
 }
 
-void Platform::ReportProblemOnce(const std::string& message) {
-    if (reportedOnce_.insert(message).second) ReportProblem(message);
+void Platform::ReportProblemOnce(const std::string& subject, std::string_view message) {
+    if (reportedOnce_.insert(subject).second) ReportProblem(message);
 }
 
 } // namespace platform

@@ -98,9 +98,9 @@ public:
     virtual void ReportProblem(std::string_view message) = 0; // standard error
     [[noreturn]] virtual void EndProcess(int status) = 0;     // at once: no destructors, no close handlers
 
-    // ReportProblem, unless this platform has reported the same message so before: a file read at every
-    // edge is reported once.
-    void ReportProblemOnce(const std::string& message);
+    // ReportProblem, unless this platform has reported a problem about `subject` so before: a file read at
+    // every edge is reported once.
+    void ReportProblemOnce(const std::string& subject, std::string_view message);
 
 private:
     std::set<std::string> reportedOnce_;

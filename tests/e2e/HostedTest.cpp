@@ -131,14 +131,10 @@ TEST_F(Hosted, EveryFormOfTheArgumentsDrawsWhereItSaysAndEndsOnSigterm) {
     EXPECT_EQ(exits, 4) << log;
 }
 
+// An unusable window id is an error (see the refused starts); other spellings are any other argument.
 TEST_F(Hosted, OtherArgumentsStillEndAtOnce) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--window-id"},
-                                               {"--window-id", "abc"},
-                                               {"--window-id", "0"},
-                                               {"--root", "extra"},
-                                               {"--Root"},
-                                               {"-window-id", "0x"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--root", "extra"}, {"--Root"}, {"--window-id=5"}, {"--windowid", "5"}}) {
         auto p = saver.Start(arguments);
         EXPECT_EQ(p->Wait(5s), 0) << arguments[0];
     }

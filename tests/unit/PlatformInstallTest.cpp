@@ -25,12 +25,13 @@ TEST(PlatformInstall, ANestedFakePutsBackTheOuterOne) {
     EXPECT_EQ(&platform::Current(), &outer.sys) << "the outer fake is installed again";
 }
 
-TEST(PlatformInstall, AMessageReportedOnceIsReportedOncePerPlatform) {
+TEST(PlatformInstall, AProblemReportedOnceIsReportedOncePerSubjectAndPlatform) {
     for (int run = 0; run < 2; ++run) {
         fake::Installed f;
-        for (int i = 0; i < 3; ++i) platform::Current().ReportProblemOnce("too large");
-        platform::Current().ReportProblemOnce("another");
-        EXPECT_EQ(f.sys.problems, (std::vector<std::string>{"too large", "another"}))
+        for (int limit : {1, 2, 2})
+            platform::Current().ReportProblemOnce("a.wav", "a.wav: over " + std::to_string(limit));
+        platform::Current().ReportProblemOnce("b.bmp", "b.bmp: over 1");
+        EXPECT_EQ(f.sys.problems, (std::vector<std::string>{"a.wav: over 1", "b.bmp: over 1"}))
             << "a fresh platform reports afresh (run " << run << ")";
     }
 }
