@@ -74,6 +74,8 @@ Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
 }
 
 int QtPlatform::RunMessageLoop() {
+    // Again, ahead of what the libraries registered while the windows loaded.
+    if (forcedEnd_) ::on_exit(&QtPlatform::EndAtOnce, this);
     return app_ ? QApplication::exec() : 0;
 }
 
@@ -92,12 +94,11 @@ void QtPlatform::OnTerminate(std::function<void()> handler) {
 }
 
 void QtPlatform::OnForcedEnd(std::function<void()> handler) {
-    const bool registered = forcedEndPid_ != 0;
     forcedEnd_ = std::move(handler);
     forcedEndPid_ = ::getpid();
-    // Run before every exit handler registered so far: those of the toolkit and the libraries started
-    // until now.
-    if (!registered) ::on_exit(&QtPlatform::EndAtOnce, this);
+    // Exit handlers run last registered first: this one runs before those of the toolkit and the
+    // libraries started so far, and ends the process.
+    ::on_exit(&QtPlatform::EndAtOnce, this);
 }
 
 void QtPlatform::EndAtOnce(int status, void* platform) {

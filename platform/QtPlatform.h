@@ -41,7 +41,7 @@ public:
     // A library that ends the process itself (Qt's display plugin when the display's connection breaks: a
     // logout, a server that crashed) first runs `handler`, then the process ends at once with the
     // library's status: no exit handler and no destructor runs under the event loop, none touches the
-    // dead connection.
+    // dead connection. Named once, before the message loop runs.
     void OnForcedEnd(std::function<void()> handler);
     // The saver draws into another program's window instead of its own: `window`, or for 0 the one named
     // by $XSCREENSAVER_WINDOW, else the root window. The daemon that owns it keeps input, pointer and lock.
