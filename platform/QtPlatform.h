@@ -64,13 +64,13 @@ public:
     std::uint32_t GetFreeSpace(unsigned flags) override;
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::string* error) override;
-    bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
-    bool CanWriteFile(const std::string& path, std::string* error) override;
+    Status ReplaceFile(const std::string& path, std::string_view bytes) override;
+    Status CanWriteFile(const std::string& path) override;
     Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;
-    bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    Status AppendToFile(const std::string& path, std::string_view bytes) override;
     void ReportProblem(std::string_view message) override;
     [[noreturn]] void EndProcess(int status) override;
 

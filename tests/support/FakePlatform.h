@@ -126,13 +126,13 @@ public:
     std::uint32_t GetFreeSpace(unsigned) override { return freeBytes; }
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::string* error) override;
-    bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
-    bool CanWriteFile(const std::string& path, std::string* error) override;
+    platform::Status ReplaceFile(const std::string& path, std::string_view bytes) override;
+    platform::Status CanWriteFile(const std::string& path) override;
     platform::Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }
-    bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    platform::Status AppendToFile(const std::string& path, std::string_view bytes) override;
     void ReportProblem(std::string_view message) override;
     [[noreturn]] void EndProcess(int status) override;
 
