@@ -59,8 +59,9 @@ void LogOptionsDialog::Okay() {
         return;
     }
     if (!WriteSetting(setting::kLogFile, path)) {
-        Problem(QStringLiteral("The log file's name could not be saved to %1.")
-                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))));
+        Problem(QStringLiteral("The log file's name could not be saved to %1 (%2).")
+                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
+                         QString::fromStdString(platform::Current().ProfileWriteProblem())));
         return;
     }
     Close();

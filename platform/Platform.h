@@ -40,6 +40,9 @@ public:
     // a file it cannot write is left as it was.
     virtual void BeginProfileWrites() = 0;
     virtual int CommitProfileWrites() = 0;
+    // Why the last profile write or commit that failed did not reach its file, for the dialog that says
+    // so; empty once one has succeeded since.
+    virtual std::string ProfileWriteProblem() = 0;
 
     // USER.
     virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;

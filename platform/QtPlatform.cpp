@@ -106,6 +106,7 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
     std::string error;
     int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
     if (!ok) ReportProblem("settings not written: " + error);
+    profileWriteProblem_ = ok ? std::string() : error;
     return ok;
 }
 
@@ -117,6 +118,7 @@ int QtPlatform::CommitProfileWrites() {
     std::string error;
     int ok = profiles_.CommitWrites(&error);
     if (!ok) ReportProblem("settings not written: " + error);
+    profileWriteProblem_ = ok ? std::string() : error;
     return ok;
 }
 

@@ -42,6 +42,7 @@ public:
     int GetWindowsDirectory(char* buffer, int size) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
+    std::string ProfileWriteProblem() override { return profileWriteProblem_; }
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;
@@ -76,6 +77,7 @@ public:
 
 private:
     ProfileFiles profiles_;
+    std::string profileWriteProblem_;
     ScreenSaverInhibitor inhibitor_;
     std::unique_ptr<QApplication> app_;
     int cursorCount_ = 0;

@@ -95,6 +95,7 @@ int Platform::WritePrivateProfileString(std::string_view section, std::string_vi
         text = platform::ProfileAssign(text, section, key, value);
         return 1; // only collected: the commit succeeds or fails
     }
+    writeProblem = failWrites ? "/fake/windows/control.ini: Read-only file system" : "";
     if (failWrites) return 0;
     std::string& text = files[Lower(file)];
     text = platform::ProfileAssign(text, section, key, value);
@@ -109,6 +110,7 @@ void Platform::BeginProfileWrites() {
 int Platform::CommitProfileWrites() {
     Record("CommitProfileWrites");
     if (batchDepth == 0 || --batchDepth > 0) return 1;
+    writeProblem = failWrites ? "/fake/windows/control.ini: Read-only file system" : "";
     if (failWrites) return 0;
     files = std::move(staged);
     return 1;
