@@ -115,7 +115,7 @@ std::string NotARegularFile(mode_t mode) {
                        : S_ISCHR(mode)  ? "a character device"
                        : S_ISBLK(mode)  ? "a block device"
                                         : "of an unknown kind";
-    return std::string("not a regular file (") + kind + ")";
+    return std::string(kind) + ", not a regular file";
 }
 
 Result<FilePlace> PlaceOf(const std::string& path, LastLink last) {

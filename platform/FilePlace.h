@@ -65,7 +65,7 @@ Result<Descriptor> OpenRegularFile(int folder, const std::string& name, const st
 // Writes all of `bytes` to `fd`; false (errno set) when it cannot.
 bool WriteAll(int fd, std::string_view bytes);
 
-// Why the entry with this status cannot be written: "not a regular file (a FIFO)" and the like.
+// Why the entry with this status cannot be written: "a FIFO, not a regular file" and the like.
 std::string NotARegularFile(mode_t mode);
 
 } // namespace platform

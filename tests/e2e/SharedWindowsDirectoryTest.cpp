@@ -141,8 +141,8 @@ TEST_F(SharedWindowsDirectory, TheSaverRunsAndSkipsALogThatIsAPlantedLinkOrAFifo
     };
     for (const Case& c :
          {Case{"a link as VSS.LOG", "", false, "not followed"},
-          Case{"a FIFO as VSS.LOG", "", true, "not a regular file (a FIFO)"},
-          Case{"a FIFO as the chosen log", "saver.log", true, "not a regular file (a FIFO)"}}) {
+          Case{"a FIFO as VSS.LOG", "", true, "a FIFO, not a regular file"},
+          Case{"a FIFO as the chosen log", "saver.log", true, "a FIFO, not a regular file"}}) {
         SCOPED_TRACE(c.what);
         const std::string name = *c.logFile ? c.logFile : "VSS.LOG";
         fs::remove(saver.dir.File(name));

@@ -171,7 +171,7 @@ TEST_F(PlantedFiles, ReasonsSayWhatWasRefused) {
     const std::string log = shared.File("VSS.LOG");
     ASSERT_EQ(mkfifo(log.c_str(), 0666), 0);
     EXPECT_EQ(Try([&] { return platform::AppendToFile(log, "x"); }).reason,
-              "cannot write " + log + ": not a regular file (a FIFO)");
+              "cannot write " + log + ": a FIFO, not a regular file");
     if (!Root()) GTEST_SKIP() << "only root can make a link that another account owns";
     fs::remove(log);
     fs::create_symlink(important, log);
@@ -248,9 +248,8 @@ TEST_F(PlantedFiles, ALockFileThatIsNotARegularFileIsRefusedAtOnce) {
                  }}) {
             const Outcome done = Try(step);
             EXPECT_FALSE(done.ok);
-            EXPECT_NE(done.reason.find("cannot use the lock file " + lock + ": not a regular file"),
-                      std::string::npos)
-                << done.reason;
+            EXPECT_EQ(done.reason.rfind("cannot use the lock file " + lock + ": ", 0), 0u) << done.reason;
+            EXPECT_TRUE(done.reason.ends_with(", not a regular file")) << done.reason;
         }
         EXPECT_FALSE(fs::exists(important)) << "no file made where the link points";
         EXPECT_EQ(shared.Read("control.ini"), "[s]\r\nk=1\r\n");
