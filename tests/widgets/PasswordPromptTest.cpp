@@ -29,6 +29,8 @@ protected:
         saver.state.LastY = 4;
         f.sys.cursorCount = -1;
     }
+    // A prompt that ended the saver is still there: the process would have ended with it.
+    void TearDown() override { delete prompt.data(); }
     PasswordPrompt* Open(std::chrono::milliseconds timeout = 1min) {
         prompt = new PasswordPrompt(
             saver.window, [this] { ForgetPointerMoves(saver.state); }, timeout);
