@@ -102,6 +102,8 @@ public:
                              std::string_view file) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
+    void DiscardProfileWrites() override;
+    bool ProfileHoldsUnicode(std::string_view) override { return unicodeProfiles; }
     int GetWindowsDirectory(char* buffer, int size) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(platform::Window* window, int insertAfter, int x, int y, int cx, int cy,
@@ -166,6 +168,8 @@ public:
     std::vector<std::vector<std::string>> started; // program and arguments of each start
     bool failWrites = false; // every write fails, or a batch's commit does, changing nothing
     int batchDepth = 0;
+    bool batchFailed = false;     // a write of the open batch was refused, or an inner batch discarded
+    bool unicodeProfiles = false; // the profile files hold Unicode text, as UTF-8
     std::map<std::string, std::string> staged; // the profile files as an open batch has written them
     std::function<void()> onMessagePass;
     std::function<void(std::string_view, unsigned)> onSound;
