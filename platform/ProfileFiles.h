@@ -40,9 +40,9 @@ public:
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                 char* buffer, int size, std::string_view file);
     int GetPrivateProfileInt(std::string_view section, std::string_view key, int def, std::string_view file);
-    // On failure the old file is left as it was. A write that no file could hold (a line break, a character
-    // that a Windows-1252 file lacks) fails at once, also inside a batch; any other write in a batch is only
-    // collected, and succeeds.
+    // On failure the old file is left as it was. A write that the file cannot hold (a line break anywhere, a
+    // character that a Windows-1252 file lacks) fails at once, also inside a batch; any other write in a
+    // batch is only collected, and succeeds.
     Status WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                      std::string_view file);
 

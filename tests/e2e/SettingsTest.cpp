@@ -136,8 +136,10 @@ TEST_F(SettingsWindow, ChangePasswordSaysSoWhenThePasswordCannotBeSaved) {
     saver.Xdotool({"type", "--delay", "20", "new1"});
 
     const std::string lock = saver.dir.File(".control.ini.lock");
-    auto holder = std::make_unique<Process>(std::vector<std::string>{"flock", "-o", lock, "sleep", "120"},
-                                            std::map<std::string, std::string>{});
+    // One process that takes the lock and keeps it until it is killed: no child of it outlives the test.
+    auto holder = std::make_unique<Process>(
+        std::vector<std::string>{"sh", "-c", "exec 9>>\"$0\" && flock 9 && exec sleep 120", lock},
+        std::map<std::string, std::string>{});
     ASSERT_TRUE(WaitUntil([&] {
         return e2e::Run({"flock", "-n", lock, "true"}, {}).status == 1;
     })) << "the other writer holds the lock";
