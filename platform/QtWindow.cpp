@@ -143,6 +143,15 @@ void QtWindow::Grab() {
     if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(true);
 }
 
+void QtWindow::Restore() {
+    if (!widget_ || !widget_->isVisible() || !(widget_->windowState() & Qt::WindowMinimized)) return;
+    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+    widget_->show();
+    widget_->raise();
+    Activate(widget_);
+    Grab();
+}
+
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget_) {
         // Grabs take effect only once the window is on screen, and end with it.
@@ -160,6 +169,11 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        // A window manager may iconify any window when asked (by another program); a system-modal one is the
+        // only way on, so it comes back at once.
+        if (event->type() == QEvent::WindowStateChange && systemModal_ &&
+            (widget_->windowState() & Qt::WindowMinimized))
+            QTimer::singleShot(0, this, [this] { Restore(); });
         if (event->type() == QEvent::Hide && systemModal_) {
             widget_->releaseKeyboard();
             if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(false);

@@ -46,6 +46,7 @@ protected:
 
 private:
     void Grab();
+    void Restore();
     QPointer<QWidget> widget_;
     bool systemModal_ = false;
     bool forwarding_ = false;
