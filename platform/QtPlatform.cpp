@@ -157,7 +157,7 @@ int QtPlatform::ShowCursor(bool show) {
 }
 
 void QtPlatform::SetSysModalWindow(Window* window) {
-    if (auto* qt = dynamic_cast<QtWindow*>(window)) qt->MakeSystemModal();
+    if (auto* qt = dynamic_cast<QtWindow*>(window)) qt->MakeSystemModal(saverWidget_);
 }
 
 int QtPlatform::GetSystemMetrics(int index) {
@@ -264,7 +264,11 @@ void QtPlatform::DrawInto(std::uint32_t window) {
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
-    if (!hosted_) return std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    if (!hosted_) {
+        auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+        saverWidget_ = saver.get();
+        return saver;
+    }
     xcb_connection_t* connection = X11Connection();
     const std::uint32_t window = connection ? HostWindow(connection, hostWindow_) : 0;
     auto hosted = HostedSaverWindow::Create(connection, window, std::make_unique<MciPlayer>());

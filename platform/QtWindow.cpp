@@ -126,11 +126,12 @@ bool QtWindow::IsNormalState() const {
     return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void QtWindow::MakeSystemModal() {
+void QtWindow::MakeSystemModal(QWidget* above) {
     systemModal_ = true;
     const bool shown = widget_->isVisible();
     if (shown) widget_->hide();
     widget_->setWindowModality(Qt::ApplicationModal);
+    if (above) KeepAbove(widget_, above);
     if (shown) widget_->show();
     Grab();
 }
