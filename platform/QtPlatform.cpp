@@ -157,7 +157,12 @@ int QtPlatform::ShowCursor(bool show) {
 }
 
 void QtPlatform::SetSysModalWindow(Window* window) {
-    if (auto* qt = dynamic_cast<QtWindow*>(window)) qt->MakeSystemModal(saverWidget_);
+    auto* qt = dynamic_cast<QtWindow*>(window);
+    if (!qt) return;
+    // Above the saver's window that has the keyboard: a compositor puts a new window on the output in
+    // focus, and shows it over a full-screen one only if it belongs to that one.
+    auto* saver = dynamic_cast<QtSaverWindow*>(saverWidget_.data());
+    qt->MakeSystemModal(saver ? saver->WindowWithFocus() : nullptr);
 }
 
 int QtPlatform::GetSystemMetrics(int index) {

@@ -97,6 +97,12 @@ void QtSaverWindow::HandCursorToCount() {
     for (auto& cover : covers_) cover->unsetCursor();
 }
 
+QWidget* QtSaverWindow::WindowWithFocus() {
+    for (auto& cover : covers_)
+        if (cover->isActiveWindow()) return cover.get();
+    return this;
+}
+
 QScreen* QtSaverWindow::OwnScreen() const {
     // Through XWayland the compositor, not the program, decides where the saver's window went.
     if (const QWindow* window = windowHandle(); window && window->screen()) return window->screen();
@@ -117,6 +123,16 @@ void QtSaverWindow::FollowScreens() {
     });
     if (QWindow* window = windowHandle())
         connect(window, &QWindow::screenChanged, this, [this] { CoverOtherScreens(); });
+    // Through XWayland the compositor may give the keyboard to an output where the saver has only a cover
+    // that it does not manage: no window of the program's then gets keys. A cover shown anew takes it back.
+    if (OnXWayland())
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationInactive || !isVisible() || lock_.Switch()) return;
+            for (auto& cover : covers_) {
+                cover->hide();
+                cover->show();
+            }
+        });
 }
 
 void QtSaverWindow::CoverOtherScreens() {

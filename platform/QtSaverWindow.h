@@ -27,6 +27,9 @@ public:
     SystemKeyLock& KeyLock() override { return lock_; }
     QPaintEngine* paintEngine() const override;
 
+    // This window, or the cover of another screen that has the keyboard now.
+    QWidget* WindowWithFocus();
+
     void MakeTopmost() override;
     void SetEnabled(bool enabled) override;
     bool Enabled() const override { return isEnabled(); }

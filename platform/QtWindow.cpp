@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
+
+#include <memory>
 
 namespace platform {
 namespace {
@@ -130,7 +133,13 @@ void QtWindow::MakeSystemModal(QWidget* above) {
     systemModal_ = true;
     const bool shown = widget_->isVisible();
     if (shown) widget_->hide();
-    widget_->setWindowModality(Qt::ApplicationModal);
+    // Where a program can grab the keyboard (X11), the grab sends every key here. A Wayland compositor lets
+    // it neither grab nor focus its own window: keys that reach its other windows are passed on here, which
+    // Qt's modality would drop instead.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        widget_->setWindowModality(Qt::ApplicationModal);
     if (above) KeepAbove(widget_, above);
     if (shown) widget_->show();
     Grab();
@@ -154,6 +163,20 @@ void QtWindow::Restore() {
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != widget_ && systemModal_ && widget_ && widget_->isVisible() && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() != widget_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut of another window runs
+            return true;
+        }
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(event)->clone());
+            QWidget* focus = widget_->focusWidget();
+            QCoreApplication::sendEvent(focus ? focus : widget_.data(), copy.get());
+            return true;
+        }
+    }
     if (watched == widget_) {
         // Grabs take effect only once the window is on screen, and end with it.
         if (event->type() == QEvent::Show || event->type() == QEvent::Expose ||
