@@ -510,3 +510,23 @@ TEST(StoredFileNames, APatternFileNamedInWindows1252IsFoundUnderItsUtf8Name) {
 }
 
 } // namespace
+
+namespace {
+
+// Tab enters each option group at its selected option, and the arrow keys change the selection: what OK
+// then saves.
+TEST_F(SettingsInUse, TabLandsOnTheSelectedOptionAndArrowKeysChangeWhatOkSaves) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Vertical\r\nBackground Music=CD Audio\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(Twips{240, 3120, 700, 285}); // the seconds box: the next tab stops are the two background buttons
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), window));
+    // Vertical, then Bounce (next in tab order); the music group at CD Audio, then MIDI music before it.
+    saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Tab", "Down", "Tab", "Up", "Return"});
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nMethod=Bounce\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music=MIDI\r\n"), std::string::npos) << ini;
+}
+
+} // namespace

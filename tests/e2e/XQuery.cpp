@@ -103,6 +103,46 @@ std::optional<bool> InputFree(const std::string& display) {
     return keyboard && pointer;
 }
 
+bool WaitForInputFocus(const std::string& display, const std::string& window,
+                       std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const Window target = std::stoul(window);
+    const Window root = DefaultRootWindow(d.get());
+    auto within = [&](Window w) {
+        for (Window parent = None; w != None && w != root; w = parent) {
+            if (w == target) return true;
+            Window up = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d.get(), w, &up, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(d.get(), &focus, &revert);
+        if (focus == PointerRoot) {
+            Window rootReturn = None, child = None;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            XQueryPointer(d.get(), root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+            // The deepest window under the pointer.
+            for (Window w = child; w != None;) {
+                focus = w;
+                Window next = None;
+                if (!XQueryPointer(d.get(), w, &rootReturn, &next, &rx, &ry, &wx, &wy, &mask)) break;
+                w = next;
+            }
+        }
+        if (focus != PointerRoot && within(focus)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 bool WindowManaged(const std::string& display) {
     Connection d = Open(display);
     if (!d) return false;

@@ -30,6 +30,11 @@ std::vector<QRect> TitleBarButtons(const std::string& display, const std::string
 // released at once); nullopt when the display cannot be opened.
 std::optional<bool> InputFree(const std::string& display);
 
+// Waits until keys typed now reach `window`: it holds the X input focus, or the focus follows the pointer and
+// the pointer is over it; false when that did not happen within `timeout`.
+bool WaitForInputFocus(const std::string& display, const std::string& window,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
 
