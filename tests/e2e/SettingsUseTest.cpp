@@ -289,26 +289,38 @@ TEST_F(SettingsInUse, CtrlXInANumberBoxChoosesExit) {
     EXPECT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s)) << "Exit after an edit asks";
 }
 
-// F1 in each dialog opened from the settings dialog shows help.
-TEST_F(SettingsInUse, F1InEachDialogOpensHelp) {
+// F1 in the settings dialog, in its File menu and in each dialog it opens shows that window's own topic,
+// which the help window's title names.
+TEST_F(SettingsInUse, F1InEachWindowShowsItsOwnTopic) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\n");
     struct Case {
-        Twips button;
+        std::optional<Twips> button; // what opens the window, from the settings dialog
         const char* title;
-        const char* closeKey;
+        const char* topic;
+        bool fileMenu = false;
     };
-    for (const Case& c :
-         {Case{kAbout, "^About$", "Return"}, Case{kChangePassword, "^Change Password$", "Escape"},
-          Case{kLogOptions, "^Log options$", "Escape"}}) {
-        SCOPED_TRACE(c.title);
+    for (const Case& c : {Case{std::nullopt, "^Vemo's Screen Saver I$", "The settings window"},
+                          Case{std::nullopt, "^Vemo's Screen Saver I$", "The File menu", true},
+                          Case{kAbout, "^About$", "The About box"},
+                          Case{kChangePassword, "^Change Password$", "The Change Password dialog"},
+                          Case{kLogOptions, "^Log options$", "The Log options dialog"}}) {
+        SCOPED_TRACE(c.topic);
         auto p = Open();
         ASSERT_FALSE(window.empty());
-        Click(c.button);
-        auto dialog = saver.WaitForWindowNamed(c.title, 10s);
-        ASSERT_TRUE(dialog);
-        std::this_thread::sleep_for(300ms);
-        KeysIn(*dialog, {"F1"});
-        EXPECT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help$", 10s)) << "the help window opened";
+        if (c.button) Click(*c.button);
+        auto shown = saver.WaitForWindowNamed(c.title, 10s);
+        ASSERT_TRUE(shown);
+        const QRect area = ScreenRect(saver, *shown);
+        saver.Xdotool({"mousemove", std::to_string(area.center().x()), std::to_string(area.top() + 4)});
+        ASSERT_TRUE(WaitForInputFocus(x.Display(), *shown));
+        if (c.fileMenu) {
+            MoveTo({12, -9}); // "File", on the menu bar
+            saver.Xdotool({"click", "1"});
+        }
+        saver.Xdotool({"key", "F1"});
+        EXPECT_TRUE(
+            saver.WaitForWindowNamed("^" + std::string(c.topic) + " - Vemo's Screen Saver I Help$", 10s))
+            << "the help window shows " << c.topic;
         p->Signal(SIGTERM);
         p->Wait(5s);
     }
@@ -527,6 +539,68 @@ TEST_F(SettingsInUse, TabLandsOnTheSelectedOptionAndArrowKeysChangeWhatOkSaves) 
     const std::string ini = saver.dir.Read("control.ini");
     EXPECT_NE(ini.find("\r\nMethod=Bounce\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\r\nBackground Music=MIDI\r\n"), std::string::npos) << ini;
+}
+
+} // namespace
+
+namespace {
+
+// The help window on a 640 x 480 screen fits inside it, frame and all, and Esc closes it; with openbox
+// (title bar and close button) and without a window manager.
+void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
+    XServer x("640x480x24");
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    std::optional<WindowManager> wm;
+    if (managed) {
+        wm.emplace(x);
+        ASSERT_TRUE(wm->Running()) << "openbox did not start";
+    }
+    Saver saver{x};
+    auto p = saver.Start({"/c"});
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    ASSERT_TRUE(settings) << p->Stderr();
+    const QRect dialog = ScreenRect(saver, *settings);
+    saver.Xdotool({"mousemove", std::to_string(dialog.center().x()), std::to_string(dialog.top() + 4)});
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *settings));
+    saver.Xdotool({"key", "F1"});
+    auto help = saver.WaitForWindowNamed("Vemo's Screen Saver I Help$", 10s);
+    ASSERT_TRUE(help) << p->Stderr();
+
+    const QRect screen(0, 0, 640, 480);
+    QRect outer;
+    const bool fits = WaitUntil([&] {
+        const QRect client = ScreenRect(saver, *help);
+        int l = 0, r = 0, t = 0, b = 0;
+        const std::string extents = saver.Property(*help, "_NET_FRAME_EXTENTS");
+        if (extents.find('=') != std::string::npos)
+            std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &l, &r, &t, &b);
+        if (managed && t == 0) return false; // not framed yet
+        outer = client.adjusted(-l, -t, r, b);
+        return client.width() > 0 && screen.contains(outer);
+    });
+    EXPECT_TRUE(fits) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                      << outer.height();
+    if (managed) {
+        const std::vector<QRect> buttons = TitleBarButtons(x.Display(), *help);
+        ASSERT_FALSE(buttons.empty());
+        for (const QRect& button : buttons)
+            EXPECT_TRUE(screen.contains(button)) << "a title bar button is off";
+    }
+    const QRect page = ScreenRect(saver, *help);
+    saver.Xdotool({"mousemove", std::to_string(page.center().x()), std::to_string(page.center().y())});
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *help));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("Vemo's Screen Saver I Help$"); }))
+        << "Esc closes the help window";
+    EXPECT_TRUE(saver.FindWindowNamed("^Vemo's Screen Saver I$")) << "and only the help window";
+}
+
+TEST(HelpOnASmallScreen, FitsAndClosesOnEscapeWithoutAWindowManager) {
+    HelpFitsASmallScreenAndEscapeClosesIt(false);
+}
+
+TEST(HelpOnASmallScreen, FitsFrameAndAllAndClosesOnEscapeUnderOpenbox) {
+    HelpFitsASmallScreenAndEscapeClosesIt(true);
 }
 
 } // namespace
