@@ -123,5 +123,8 @@ private:
 
 // A Windows filter as Qt name filters: "Bitmap (*.BMP;*.DIB)|*.BMP;*.DIB" gives "Bitmap (*.BMP *.DIB)".
 QStringList NameFiltersOf(const QString& windowsFilter);
+// Which of a Windows filter's entries takes `fileName` (without regard to letter case, as Windows matches),
+// the first if several do; -1 when none does.
+int FilterMatching(const QString& windowsFilter, const QString& fileName);
 
 } // namespace platform

@@ -604,3 +604,41 @@ TEST(HelpOnASmallScreen, FitsFrameAndAllAndClosesOnEscapeUnderOpenbox) {
 }
 
 } // namespace
+
+namespace {
+
+// The settings dialog's choosers share one chooser, whose file name outlives each of them: the MIDI chooser
+// opened after a picture was chosen neither lists nor preselects that picture.
+TEST_F(SettingsInUse, TheMidiChooserAfterAPictureOffersNoPicture) {
+    std::filesystem::create_directory(saver.dir.File("media"));
+    saver.dir.Write("media/UPPER.BMP", "BM");
+    saver.dir.Write("media/zz.mid", "MThd");
+    const std::string picture = saver.dir.File("media/UPPER.BMP");
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=" + saver.dir.File("media/OLD.BMP") +
+              "\r\nBackground Music=MIDI\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(Twips{240, 360, 4815, 375}); // "Choose Picture..."
+    auto chooser = saver.WaitForWindowNamed("^Select Picture$", 10s);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *chooser));
+    saver.Xdotool({"type", "--delay", "20", picture});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Select Picture$"); }))
+        << "a picture was chosen";
+
+    Click(Twips{5400, 2760, 3495, 495}); // "Choose the file for the above"
+    chooser = saver.WaitForWindowNamed("^Choose MIDI file$", 10s);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *chooser));
+    // Enter takes a preselected file; with none it does nothing, and Esc cancels.
+    saver.Xdotool({"key", "--delay", "100", "Return", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Choose MIDI file$"); }));
+    Click(kOk);
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nPicture=" + picture + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music File=No file selected\r\n"), std::string::npos) << ini;
+}
+
+} // namespace
