@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -639,6 +640,38 @@ TEST_F(SettingsInUse, TheMidiChooserAfterAPictureOffersNoPicture) {
     const std::string ini = saver.dir.Read("control.ini");
     EXPECT_NE(ini.find("\r\nPicture=" + picture + "\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\r\nBackground Music File=No file selected\r\n"), std::string::npos) << ini;
+}
+
+} // namespace
+
+namespace {
+
+// Whether two icon images show the same: equal pixels wherever either is not transparent.
+bool SameIcon(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if ((qAlpha(p) || qAlpha(q)) && p != q) return false;
+        }
+    return true;
+}
+
+// The About box carries its own window icon, 32 x 32 in 16 colours, not the program's.
+TEST_F(SettingsInUse, TheAboutBoxHasAWindowIconOfItsOwn) {
+    const QImage own = QImage(QStringLiteral(VEMOSSS_ABOUT_ICON)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(own.size(), QSize(32, 32));
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kAbout);
+    auto about = saver.WaitForWindowNamed("^About$", 10s);
+    ASSERT_TRUE(about);
+    std::vector<QImage> icons;
+    EXPECT_TRUE(WaitUntil([&] { return !(icons = WindowIcons(x.Display(), *about)).empty(); }));
+    EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [&](const QImage& i) { return SameIcon(i, own); }))
+        << "the About box shows its own icon, at its size";
+    for (const QImage& program : WindowIcons(x.Display(), window))
+        EXPECT_FALSE(SameIcon(program, own)) << "the settings dialog keeps the program's icon";
 }
 
 } // namespace

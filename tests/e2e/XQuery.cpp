@@ -143,6 +143,36 @@ bool WaitForInputFocus(const std::string& display, const std::string& window,
     }
 }
 
+std::vector<QImage> WindowIcons(const std::string& display, const std::string& window) {
+    std::vector<QImage> icons;
+    Connection d = Open(display);
+    if (!d) return icons;
+    const Atom property = XInternAtom(d.get(), "_NET_WM_ICON", True);
+    if (property == None) return icons;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d.get(), std::stoul(window), property, 0, 1 << 20, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) != Success ||
+        !data)
+        return icons;
+    // Width, height, then ARGB pixels, one to a long, for each image.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; format == 32 && at + 2 <= items;) {
+        const unsigned long width = values[at], height = values[at + 1];
+        if (width == 0 || height == 0 || width * height > items - at - 2) break;
+        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+        for (unsigned long i = 0; i < width * height; ++i)
+            image.setPixel(static_cast<int>(i % width), static_cast<int>(i / width),
+                           static_cast<QRgb>(values[at + 2 + i] & 0xFFFFFFFFu));
+        icons.push_back(image);
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return icons;
+}
+
 bool WindowManaged(const std::string& display) {
     Connection d = Open(display);
     if (!d) return false;

@@ -2,6 +2,7 @@
 // client area is, whether a window manager runs. xdotool's geometry adds frame sizes under some managers.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -34,6 +35,9 @@ std::optional<bool> InputFree(const std::string& display);
 // the pointer is over it; false when that did not happen within `timeout`.
 bool WaitForInputFocus(const std::string& display, const std::string& window,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The images of a window's _NET_WM_ICON, the icon that window managers and task bars show for it.
+std::vector<QImage> WindowIcons(const std::string& display, const std::string& window);
 
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
