@@ -675,3 +675,91 @@ TEST_F(SettingsInUse, TheAboutBoxHasAWindowIconOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// One line of text in a menu: the rows its ink spans and where its shortcut text starts.
+struct MenuLine {
+    int top = 0, bottom = 0;
+    int shortcutLeft = -1; // the ink after the gap between caption and key, or -1
+};
+
+bool Ink(const QImage& image, int x, int y) {
+    return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 110;
+}
+
+// The lines of text in a menu's image: inside its frame, a mnemonic's underline joined to its line, and the
+// one-pixel separators left out.
+std::vector<MenuLine> MenuLines(const QImage& menu) {
+    constexpr int kFrame = 2, kUnderlineGap = 3;
+    std::vector<MenuLine> lines;
+    for (int y = kFrame; y < menu.height() - kFrame; ++y) {
+        bool any = false;
+        for (int x = kFrame; x < menu.width() - kFrame && !any; ++x) any = Ink(menu, x, y);
+        if (!any) continue;
+        if (lines.empty() || y - lines.back().bottom > kUnderlineGap) lines.push_back({y, y});
+        lines.back().bottom = y;
+    }
+    std::erase_if(lines, [](const MenuLine& l) { return l.bottom - l.top < 2; });
+    for (MenuLine& line : lines) {
+        int lastInk = -1;
+        for (int x = 0; x < menu.width(); ++x) {
+            bool column = false;
+            for (int y = line.top; y <= line.bottom && !column; ++y) column = Ink(menu, x, y);
+            if (!column) continue;
+            if (lastInk >= 0 && x - lastInk > 16) line.shortcutLeft = x;
+            lastInk = x;
+        }
+    }
+    return lines;
+}
+
+// How many pixels differ between the starts of two lines' key texts, at the best of a few vertical shifts.
+int KeyTextDifference(const QImage& menu, const MenuLine& a, const MenuLine& b) {
+    int best = 1 << 30;
+    for (int dy = -2; dy <= 2; ++dy) {
+        int differ = 0;
+        for (int y = a.top - 2; y <= a.bottom + 2; ++y)
+            for (int x = 0; x < 20; ++x)
+                differ +=
+                    Ink(menu, a.shortcutLeft + x, y) != Ink(menu, b.shortcutLeft + x, y - a.top + b.top + dy);
+        best = std::min(best, differ);
+    }
+    return best;
+}
+
+// The Help menu shows each command's key as the design writes it: Ctrl+F1, Shift+F1, Shift+Ctrl+F1.
+TEST_F(SettingsInUse, TheHelpMenuShowsTheKeysOfItsCommands) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    MoveTo({585, -9}); // "Help", at the right end of the menu bar
+    saver.Xdotool({"click", "1"});
+    QRect popup;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QRect& r : MappedPopups(x.Display()))
+            if (r.top() >= client.y() - 4 && r.top() <= client.y() + 4 && r.right() > client.x() + 560)
+                popup = r;
+        return !popup.isEmpty();
+    })) << "the Help menu opened";
+    std::vector<MenuLine> lines;
+    QImage menu;
+    // Its three commands, each with its key text (the separator is too faint to count).
+    EXPECT_TRUE(WaitUntil([&] {
+        menu = saver.Screenshot().copy(popup);
+        lines = MenuLines(menu);
+        return lines.size() == 3 &&
+               std::all_of(lines.begin(), lines.end(), [](const MenuLine& l) { return l.shortcutLeft >= 0; });
+    })) << lines.size()
+        << " lines of text";
+    ASSERT_EQ(lines.size(), 3u);
+    const MenuLine &contents = lines[0], &search = lines[1], &about = lines[2];
+    ASSERT_TRUE(contents.shortcutLeft >= 0 && search.shortcutLeft >= 0 && about.shortcutLeft >= 0);
+    // "Shift+Ctrl+F1" begins as "Shift+F1" does, not as "Ctrl+F1".
+    EXPECT_LT(KeyTextDifference(menu, about, search), KeyTextDifference(menu, about, contents))
+        << "About's key text starts with Shift " << KeyTextDifference(menu, about, search) << " "
+        << KeyTextDifference(menu, about, contents);
+    p->Signal(SIGTERM);
+    p->Wait(5s);
+}
+
+} // namespace

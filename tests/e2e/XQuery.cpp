@@ -143,6 +143,23 @@ bool WaitForInputFocus(const std::string& display, const std::string& window,
     }
 }
 
+std::vector<QRect> MappedPopups(const std::string& display) {
+    std::vector<QRect> popups;
+    Connection d = Open(display);
+    if (!d) return popups;
+    Window root = DefaultRootWindow(d.get()), parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d.get(), root, &root, &parent, &children, &count)) return popups;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d.get(), children[i], &a) && a.map_state == IsViewable &&
+            a.override_redirect)
+            popups.emplace_back(a.x, a.y, a.width, a.height);
+    }
+    if (children) XFree(children);
+    return popups;
+}
+
 std::vector<QImage> WindowIcons(const std::string& display, const std::string& window) {
     std::vector<QImage> icons;
     Connection d = Open(display);

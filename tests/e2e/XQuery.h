@@ -36,6 +36,9 @@ std::optional<bool> InputFree(const std::string& display);
 bool WaitForInputFocus(const std::string& display, const std::string& window,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Where the override-redirect windows of the screen stand that are mapped now: menus and other popups.
+std::vector<QRect> MappedPopups(const std::string& display);
+
 // The images of a window's _NET_WM_ICON, the icon that window managers and task bars show for it.
 std::vector<QImage> WindowIcons(const std::string& display, const std::string& window);
 

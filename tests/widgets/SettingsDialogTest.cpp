@@ -609,3 +609,26 @@ TEST_F(Settings, TabLandsOnTheSelectedOptionAndArrowsSelect) {
 }
 
 } // namespace
+
+namespace {
+
+// Each menu command shows its key as the design writes it, whatever the desktop's theme says about keys in
+// menus, and the key shown is the key that works.
+TEST_F(Settings, MenuCommandsShowTheKeysThatWork) {
+    Open();
+    const std::pair<QAction*, const char*> commands[] = {
+        {ui().saveOptionsAction, "&Save Options\tCtrl+S"}, {ui().exitAction, "E&xit\tCtrl+X"},
+        {ui().contentsAction, "&Contents\tCtrl+F1"},       {ui().searchAction, "&Search\tShift+F1"},
+        {ui().aboutAction, "&About...\tShift+Ctrl+F1"},
+    };
+    for (const auto& [action, shown] : commands) {
+        EXPECT_EQ(action->text().toStdString(), shown);
+        EXPECT_EQ(QKeySequence(action->text().section('\t', 1)), action->shortcut()) << shown;
+    }
+    for (QAction* action : dialog->HelpMenu()->actions()) {
+        if (action->isSeparator()) continue;
+        EXPECT_TRUE(action->text().contains('\t')) << "in the Help menu";
+    }
+}
+
+} // namespace
