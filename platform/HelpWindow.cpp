@@ -40,13 +40,12 @@ HelpWindow::HelpWindow(const QString& book) {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(search_);
     leftLayout->addWidget(topics_);
-    auto* split = new QSplitter;
-    split->addWidget(left);
-    split->addWidget(page_);
-    split->setStretchFactor(1, 3);
-    split->setSizes({200, 520});
+    split_ = new QSplitter;
+    split_->addWidget(left);
+    split_->addWidget(page_);
+    split_->setStretchFactor(1, 3);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(split);
+    layout->addWidget(split_);
 
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
                                          QRegularExpression::DotMatchesEverythingOption);
@@ -138,6 +137,8 @@ bool HelpWindow::event(QEvent* event) {
                 resize(size().boundedTo(s->availableGeometry().size()));
                 move(s->availableGeometry().center() - rect().center());
             }
+            // The page takes two thirds, however small the window.
+            split_->setSizes({width() / 3, width() - width() / 3});
         }
         FitOnScreen();
         break;

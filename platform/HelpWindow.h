@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QTextBrowser;
 
 namespace platform {
@@ -36,6 +37,7 @@ private:
     void Filter(const QString& word);
     void FitOnScreen();
 
+    QSplitter* split_;
     QLineEdit* search_;
     QListWidget* topics_;
     QTextBrowser* page_;
