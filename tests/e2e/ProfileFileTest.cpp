@@ -8,7 +8,6 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -134,7 +133,7 @@ TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTi
     EXPECT_TRUE(old || whole) << "control.ini is the old or the new file, whole";
     EXPECT_FALSE(Temporaries().empty()) << "the killed save left its temporary file";
 
-    std::this_thread::sleep_for(5s); // a temporary file younger than this may belong to a live writer
+    // At once: every writer makes its temporary files under the lock, so one found there is a dead writer's.
     auto again = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(again->Wait(20s), 0) << again->Stderr();
