@@ -10,6 +10,8 @@
 #include "platform/Result.h"
 #include "platform/ScreenSaverInhibitor.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <xcb/xcb.h>
 
 #include <functional>
@@ -110,6 +112,8 @@ private:
     bool hosted_ = false;
     std::uint32_t hostWindow_ = 0;
     SaverWindow* hostedWindow_ = nullptr;
+    // The saver's own full-screen window, which a system-modal window stays above.
+    QPointer<QWidget> saverWidget_;
 };
 
 } // namespace platform
