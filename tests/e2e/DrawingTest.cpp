@@ -94,14 +94,11 @@ Shot Capture(const XServer& x, const Case& c, const std::string& draw) {
     auto p = saver.Start({"/s"});
     EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
     const QRgb frame = c.edgeEvent ? kSecondFrame : kMainFrame;
-    auto deadline = std::chrono::steady_clock::now() + 15s;
     Shot shot;
-    while (std::chrono::steady_clock::now() < deadline) {
+    EXPECT_TRUE(WaitUntil([&] {
         shot.screen = saver.Screenshot();
-        shot.picture = Exact(shot.screen, frame);
-        if (!shot.picture.isEmpty()) break;
-        std::this_thread::sleep_for(100ms);
-    }
+        return !Exact(shot.screen, frame).isEmpty();
+    })) << "the framed picture never showed";
     if (!c.edgeEvent) {
         const std::string still = saver.dir.File("still.ini");
         std::FILE* f = std::fopen(still.c_str(), "wb");
@@ -110,14 +107,8 @@ Shot Capture(const XServer& x, const Case& c, const std::string& draw) {
         std::fclose(f);
         std::rename(still.c_str(), saver.dir.File("control.ini").c_str());
     }
-    // Two screenshots in a row that agree: nothing moves any more.
-    QImage previous;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-        shot.screen = saver.Screenshot();
-        if (shot.screen == previous) break;
-        previous = shot.screen;
-    }
+    // Nothing moves any more: the screen stays the same for many ticks.
+    EXPECT_TRUE(saver.WaitForStillScreen(500ms, &shot.screen)) << "the picture never stood still";
     shot.picture = Exact(shot.screen, frame);
     shot.origin = Origin(shot.picture, c.edgeEvent ? c.second : c.picture);
     p->Signal(SIGTERM);

@@ -1,5 +1,7 @@
 #include "tests/e2e/E2E.h"
 
+#include "tests/e2e/XQuery.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -189,6 +191,10 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+Saver::Saver(const XServer& x) : x_(x) {}
+
+Saver::~Saver() = default;
+
 std::map<std::string, std::string> Saver::Env() const {
     std::map<std::string, std::string> env = {{"DISPLAY", x_.Display()},
                                               {"VEMOSSS_WINDIR", dir.path()},
@@ -295,10 +301,8 @@ std::vector<int> Saver::WaitForSettledGeometry(const std::string& window) const 
 }
 
 QImage Saver::Screenshot() const {
-    std::string file = dir.File("screen.png");
-    Run({"import", "-display", x_.Display(), "-window", "root", file}, {});
-    QImage image(QString::fromStdString(file));
-    return image.convertToFormat(QImage::Format_RGB32);
+    if (!screen_) screen_ = std::make_unique<ScreenReader>(x_.Display());
+    return screen_->Grab();
 }
 
 bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {
@@ -310,6 +314,26 @@ bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {
     });
     if (seen) *seen = count;
     return covered;
+}
+
+bool Saver::WaitForStillScreen(std::chrono::milliseconds quiet, QImage* still,
+                               std::chrono::milliseconds timeout) const {
+    QImage last = Screenshot();
+    auto since = std::chrono::steady_clock::now();
+    const bool settled = WaitUntil(
+        [&] {
+            QImage now = Screenshot();
+            const auto at = std::chrono::steady_clock::now();
+            if (now != last) {
+                last = std::move(now);
+                since = at;
+                return false;
+            }
+            return at - since >= quiet;
+        },
+        timeout, 10ms);
+    if (still) *still = last;
+    return settled;
 }
 
 int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {

@@ -15,6 +15,8 @@
 
 namespace e2e {
 
+class ScreenReader;
+
 using namespace std::chrono_literals;
 
 // How long a test waits for what it checks. The machine may be busy with other builds: be generous, the
@@ -74,7 +76,10 @@ bool OnPath(const std::string& program);
 // The program under test with a private Windows directory and no sound card.
 class Saver {
 public:
-    explicit Saver(const XServer& x) : x_(x) {}
+    explicit Saver(const XServer& x);
+    ~Saver();
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
     std::map<std::string, std::string> Env() const;
     std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
     // The settings dialog ("/c") with the pointer over it: without a window manager the keyboard follows
@@ -98,10 +103,16 @@ public:
     std::vector<int> Geometry(const std::string& window) const;
     // The geometry once it reads the same twice in a row: the window has been placed and sized.
     std::vector<int> WaitForSettledGeometry(const std::string& window) const;
+    // The whole screen, read over the test's own X connection.
     QImage Screenshot() const;
     // Waits until pixels near `colour` cover more than `percent` % of the screen; whether they did. `seen`
     // gets the last count.
     bool WaitForScreenCovered(QRgb colour, int percent, int* seen = nullptr) const;
+    // Waits until the screen has read the same for `quiet` (sampled every few milliseconds); whether it did
+    // before `timeout`. `still` gets the last screen. Standing still shows only as a screen that does not
+    // change: keep `quiet` long against what would change it (a tick is 10 ms).
+    bool WaitForStillScreen(std::chrono::milliseconds quiet, QImage* still = nullptr,
+                            std::chrono::milliseconds timeout = kPatience) const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
     // What xprop prints for `property` of `window`.
     std::string Property(const std::string& window, const std::string& property) const;
@@ -112,6 +123,7 @@ public:
 
 private:
     const XServer& x_;
+    mutable std::unique_ptr<ScreenReader> screen_; // opened at the first screenshot
 };
 
 // How many pixels of `image` in `area` are close to `colour`.

@@ -2,9 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -18,6 +20,54 @@ Connection Open(const std::string& display) {
 }
 
 } // namespace
+
+ScreenReader::ScreenReader(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+ScreenReader::~ScreenReader() {
+    if (display_) XCloseDisplay(display_);
+}
+
+QSize ScreenReader::Size() const {
+    if (!display_) return {};
+    return {DisplayWidth(display_, DefaultScreen(display_)),
+            DisplayHeight(display_, DefaultScreen(display_))};
+}
+
+QImage ScreenReader::Grab(const QRect& area) const {
+    if (!display_) return {};
+    const QRect whole(QPoint(0, 0), Size());
+    const QRect r = area.isEmpty() ? whole : area.intersected(whole);
+    if (r.isEmpty()) return {};
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), r.x(), r.y(), static_cast<unsigned>(r.width()),
+                  static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
+    if (!image) return {};
+    QImage out(r.size(), QImage::Format_RGB32);
+    const bool native = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                        image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF;
+    for (int y = 0; y < r.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (native) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < r.width(); ++x) line[x] = 0xFF000000u | in[x];
+            continue;
+        }
+        for (int x = 0; x < r.width(); ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            auto channel = [p](unsigned long mask) {
+                if (!mask) return 0;
+                int shift = 0;
+                while (!((mask >> shift) & 1)) ++shift;
+                const unsigned long top = mask >> shift;
+                return static_cast<int>(((p & mask) >> shift) * 255 / top);
+            };
+            line[x] = qRgb(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
 
 std::optional<bool> CursorVisible(const std::string& display) {
     Connection d = Open(display);

@@ -2,6 +2,7 @@
 // client area is, whether a window manager runs. xdotool's geometry adds frame sizes under some managers.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -10,7 +11,28 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 namespace e2e {
+
+// The screen's pixels read over a connection of the test's own (XGetImage): a few milliseconds a read, where
+// a screenshot by a helper program takes 50 to 170 ms on a busy machine. Sample with it wherever a test
+// measures time or must not miss a short sight.
+class ScreenReader {
+public:
+    explicit ScreenReader(const std::string& display);
+    ~ScreenReader();
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+    bool Connected() const { return display_ != nullptr; }
+    QSize Size() const;
+    // The pixels of `area` of the root window (the whole screen when empty), as RGB32; a null image when
+    // they cannot be read.
+    QImage Grab(const QRect& area = {}) const;
+
+private:
+    _XDisplay* display_ = nullptr;
+};
 
 // Whether the cursor on `display` has any pixel that is not transparent; nullopt when it cannot be asked.
 std::optional<bool> CursorVisible(const std::string& display);
