@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -77,7 +76,7 @@ protected:
     void KeysIn(const std::string& windowId, const std::vector<std::string>& keys) {
         std::vector<int> g = saver.Geometry(windowId);
         saver.Xdotool({"mousemove", std::to_string(g[0] + g[2] / 2), std::to_string(g[1] + 4)});
-        std::this_thread::sleep_for(800ms); // the window takes the keyboard once it is shown and active
+        EXPECT_TRUE(WaitForFocus(x.Display(), windowId)) << "the window takes the keyboard once it is active";
         std::vector<std::string> args = {"key", "--delay", "60"};
         args.insert(args.end(), keys.begin(), keys.end());
         saver.Xdotool(args);
@@ -102,6 +101,10 @@ protected:
         small.setPixelSize(11);
         return QFontMetrics(small).horizontalAdvance(QString::fromUtf8(text));
     }
+    // Waits until no visible window is named as `pattern` says.
+    bool Gone(const std::string& pattern) {
+        return WaitUntil([&] { return !saver.FindWindowNamed(pattern); });
+    }
     bool StatusShows(const char* text) {
         return WaitUntil([&] { return std::abs(StatusInkWidth() - TextWidth(text)) <= 3; }, 5s);
     }
@@ -125,7 +128,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
               log + "\r\n");
     auto p = Open();
     PointAtDialog();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(p->Wait(15s), 0) << "Enter is OK: no chooser opened";
     std::string ini = saver.dir.Read("control.ini");
@@ -157,7 +160,7 @@ TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(StatusShows("Welcome!")) << "the opening text";
     PointAtDialog();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     EXPECT_TRUE(StatusShows("Welcome!")) << "the menu bar is no control of the table";
 
     const Twips method{5400, 120, 3495, 1095}, music{5400, 1680, 3495, 975};
@@ -216,7 +219,7 @@ TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     }
     // A spinner leaves the text as it was.
     MoveTo(Twips{2400, 2760, 255, 285}.Centre());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     EXPECT_TRUE(StatusShows("This panel tells you about the commands"));
 }
 
@@ -235,7 +238,8 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     auto failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
     ASSERT_TRUE(failed);
     KeysIn(*failed, {"Return"});
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(Gone("^Options not saved$"));
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     ASSERT_TRUE(p->Running()) << "the dialog stays after a failed save";
 
     PointAtDialog();
@@ -243,8 +247,9 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
     ASSERT_TRUE(failed) << "Save Options fails too";
     KeysIn(*failed, {"Return"});
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Gone("^Options not saved$"));
     PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
     saver.Xdotool({"key", "Escape"});
     ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
@@ -264,8 +269,9 @@ TEST_F(SettingsInUse, SigtermEndsPromptlyWithoutSavingOrAsking) {
             PointAtDialog();
             saver.Xdotool({"key", "Escape"});
             ASSERT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s));
+        } else {
+            ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "the click is an unsaved edit";
         }
-        std::this_thread::sleep_for(300ms);
         p->Signal(SIGTERM);
         EXPECT_TRUE(p->Wait(5s)) << "ended promptly";
         EXPECT_EQ(saver.dir.Read("control.ini"), ini) << "nothing saved";
@@ -278,7 +284,7 @@ TEST_F(SettingsInUse, CtrlXInANumberBoxChoosesExit) {
     auto p = Open();
     ASSERT_FALSE(window.empty());
     Click(kSpeedBox);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "the box has the focus";
     saver.Xdotool({"key", "ctrl+a", "ctrl+x"});
     ASSERT_EQ(p->Wait(10s), 0) << "Exit with nothing edited ends at once";
     EXPECT_EQ(saver.dir.Read("control.ini"), "[Screen Saver.Vemo's]\r\nSpeed=12\r\n");
@@ -306,7 +312,6 @@ TEST_F(SettingsInUse, F1InEachDialogOpensHelp) {
         Click(c.button);
         auto dialog = saver.WaitForWindowNamed(c.title, 10s);
         ASSERT_TRUE(dialog);
-        std::this_thread::sleep_for(300ms);
         KeysIn(*dialog, {"F1"});
         EXPECT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help$", 10s)) << "the help window opened";
         p->Signal(SIGTERM);
@@ -319,13 +324,14 @@ TEST_F(SettingsInUse, WhileTheAboutBoxIsOpenTheSettingsStayReadableAndTakeNoClic
     auto p = Open();
     ASSERT_FALSE(window.empty());
     PointAtDialog();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "painted";
     const QImage before = saver.Screenshot();
     const QRect dialog(client, QSize(600, 400));
     Click(kAbout);
     auto about = saver.WaitForWindowNamed("^About$", 10s);
     ASSERT_TRUE(about);
-    std::this_thread::sleep_for(800ms);
+    saver.WaitForSettledGeometry(*about);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *about)) << "painted";
     const QRect box = ScreenRect(saver, *about);
     const int dark = DarkOutside(before, dialog, box);
     ASSERT_GT(dark, 300) << "enough of the dialog's text stays uncovered to compare";
@@ -333,7 +339,7 @@ TEST_F(SettingsInUse, WhileTheAboutBoxIsOpenTheSettingsStayReadableAndTakeNoClic
 
     Click(kMute);
     Click(kOk);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     EXPECT_TRUE(p->Running()) << "OK was not pressed";
     EXPECT_TRUE(saver.WaitForWindowNamed("^About$", 2s));
     KeysIn(*about, {"Return"});
@@ -360,10 +366,16 @@ protected:
         std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &l, &r, &t, &b);
         Click(QPoint(g.right() + r - 12, g.top() - t / 2));
     }
+    // The window manager sees the pointer arrive before the button goes down.
     void Click(QPoint at) {
         saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(WaitForWindowManager(x.Display()));
         saver.Xdotool({"click", "1"});
+    }
+    // What a click on a frame's button did is done: the window manager and then the program have handled it.
+    void WaitForClickHandled(const std::string& window) {
+        EXPECT_TRUE(WaitForWindowManager(x.Display()));
+        EXPECT_TRUE(WaitForEventsHandled(x.Display(), window));
     }
     // The top left of the settings dialog's client area, below its menu bar.
     QPoint ClientOf(const std::string& settings) {
@@ -380,13 +392,13 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     auto p = saver.Start({"/c"});
     auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
     ASSERT_TRUE(settings) << p->Stderr();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     Click(ClientOf(*settings) + Twips{6120, 5040, 2775, 495}.Centre());
     auto box = saver.WaitForWindowNamed("^About$", 10s);
     ASSERT_TRUE(box);
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *box));
     ClickCloseButton(*settings);
-    std::this_thread::sleep_for(1500ms);
+    WaitForClickHandled(*settings);
     EXPECT_TRUE(p->Running()) << "the close button ended the program under the About box";
     EXPECT_TRUE(saver.WaitForWindowNamed("^About$", 2s)) << "the About box stays";
 
@@ -395,7 +407,7 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     ASSERT_TRUE(WaitUntil([&] {
         return saver.Xdotool({"search", "--onlyvisible", "--name", "^About$"}).output.empty();
     }));
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     ClickCloseButton(*settings);
     EXPECT_EQ(p->Wait(10s), 0) << "with the box gone, the close button leaves (nothing to save)";
 }
@@ -408,7 +420,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     auto p = saver.Start({"/c"});
     auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
     ASSERT_TRUE(settings) << p->Stderr();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     Click(ClientOf(*settings) + Twips{5400, 4440, 1935, 375}.Centre());
     auto dialog = saver.WaitForWindowNamed("^Change Password$", 10s);
     ASSERT_TRUE(dialog);
@@ -451,7 +463,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     ASSERT_GE(buttons.size(), 2u) << "openbox draws at least maximise and close";
     const QRect before = ScreenRect(saver, *dialog);
     Click(buttons[buttons.size() - 2].center());
-    std::this_thread::sleep_for(800ms);
+    WaitForClickHandled(*dialog);
     EXPECT_EQ(ScreenRect(saver, *dialog), before);
     EXPECT_EQ(state(*dialog).find("MAXIMIZED"), std::string::npos) << state(*dialog);
     p->Signal(SIGTERM);
@@ -459,8 +471,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
 
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n");
     auto s = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForWindow(15s)) << s->Stderr();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(saver.WaitForFace()) << s->Stderr();
     saver.Xdotool({"key", "x"});
     auto prompt = saver.WaitForWindowNamed("magic word", 10s);
     ASSERT_TRUE(prompt) << "the prompt opened";
@@ -473,7 +484,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     const QRect asked = ScreenRect(saver, *prompt);
     for (const QRect& button : drawn) {
         Click(button.center());
-        std::this_thread::sleep_for(500ms);
+        WaitForClickHandled(*prompt);
     }
     EXPECT_TRUE(s->Running());
     // The saver's own window, made afresh when it went topmost: the other visible one.

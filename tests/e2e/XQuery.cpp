@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <poll.h>
 #include <thread>
 
 namespace e2e {
@@ -15,13 +16,22 @@ namespace {
 
 using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 
+// A window may go away while it is asked about: an error then fails the one call (each checks its result)
+// instead of ending the test program, which Xlib's own handler would do.
+int lastError = 0;
+int NoteError(Display*, XErrorEvent* e) {
+    lastError = e->error_code;
+    return 0;
+}
+
 Connection Open(const std::string& display) {
+    XSetErrorHandler(NoteError);
     return Connection(XOpenDisplay(display.c_str()), &XCloseDisplay);
 }
 
 } // namespace
 
-ScreenReader::ScreenReader(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+ScreenReader::ScreenReader(const std::string& display) : display_(Open(display).release()) {}
 
 ScreenReader::~ScreenReader() {
     if (display_) XCloseDisplay(display_);
@@ -151,6 +161,114 @@ std::optional<bool> InputFree(const std::string& display) {
     XUngrabPointer(d.get(), CurrentTime);
     XSync(d.get(), False);
     return keyboard && pointer;
+}
+
+namespace {
+
+// Whether `inner` is `outer` or lies inside it.
+bool Within(Display* d, Window inner, Window outer) {
+    const Window root = DefaultRootWindow(d);
+    for (Window w = inner; w != None && w != root;) {
+        if (w == outer) return true;
+        Window up = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &up, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
+// Waits for a client message of `type` on `window` whose first data word is `first` and second `second`.
+bool WaitForMessage(Display* d, Window window, Atom type, long first, long second,
+                    std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == ClientMessage && e.xclient.window == window && e.xclient.message_type == type &&
+                e.xclient.data.l[0] == first && e.xclient.data.l[1] == second)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, 10);
+    }
+}
+
+} // namespace
+
+bool WaitForFocus(const std::string& display, const std::string& window, std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const Window target = std::stoul(window);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(d.get(), &focus, &revert);
+        if (focus != None && focus != PointerRoot && Within(d.get(), focus, target)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool WaitForEventsHandled(const std::string& display, const std::string& window,
+                          std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const Window root = DefaultRootWindow(d.get()), target = std::stoul(window);
+    const Atom protocols = XInternAtom(d.get(), "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d.get(), "_NET_WM_PING", False);
+    // The answer goes to the root window for clients that watch its structure.
+    XSelectInput(d.get(), root, StructureNotifyMask);
+    for (long round = 1; round <= 2; ++round) {
+        // The time field carries the round, so that each answer is told from an earlier one.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = protocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(ping);
+        e.xclient.data.l[1] = round;
+        e.xclient.data.l[2] = static_cast<long>(target);
+        lastError = 0;
+        XSendEvent(d.get(), target, False, NoEventMask, &e);
+        XSync(d.get(), False);
+        if (lastError != 0) return false; // the window is gone
+        if (!WaitForMessage(d.get(), root, protocols, static_cast<long>(ping), round, deadline)) return false;
+    }
+    return true;
+}
+
+bool WaitForWindowManager(const std::string& display, std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const Window root = DefaultRootWindow(d.get());
+    const Window probe = XCreateSimpleWindow(d.get(), root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d.get(), probe, PropertyChangeMask);
+    const Atom request = XInternAtom(d.get(), "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(d.get(), "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d.get(), root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d.get());
+    for (;;) {
+        while (XPending(d.get()) > 0) {
+            XEvent got;
+            XNextEvent(d.get(), &got);
+            if (got.type == PropertyNotify && got.xproperty.window == probe && got.xproperty.atom == extents)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(d.get()), POLLIN, 0};
+        ::poll(&p, 1, 10);
+    }
 }
 
 bool WindowManaged(const std::string& display) {

@@ -52,6 +52,22 @@ std::vector<QRect> TitleBarButtons(const std::string& display, const std::string
 // released at once); nullopt when the display cannot be opened.
 std::optional<bool> InputFree(const std::string& display);
 
+// Waits until `window` (or a window inside it) has the keyboard focus: keys sent from then on reach it.
+bool WaitForFocus(const std::string& display, const std::string& window,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Waits until the program that made `window` has handled every event sent to it before this call. It
+// answers the desktop's ping (_NET_WM_PING) from its event loop; two pings, the second sent at the first's
+// answer, show that the loop has also come round once more, so what that handling set off at once (a
+// repaint, leaving) has had its turn. A "nothing happened" check after it has given the program its chance.
+bool WaitForEventsHandled(const std::string& display, const std::string& window,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Waits until the window manager has handled every event sent to it before this call (what a click on
+// its frame did is then done): it answers a request for frame extents, made for a window of the test's own.
+bool WaitForWindowManager(const std::string& display,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
 
