@@ -9,7 +9,6 @@
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -101,31 +100,19 @@ protected:
 
 TEST_F(Daemon, ActivateShowsTheMovingFaceAndDeactivateEndsIt) {
     daemon = StartDaemon();
-    bool ready = false;
-    for (int i = 0; i < 100 && !ready; ++i) {
-        ready = Command({"-version"}).status == 0;
-        if (!ready) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(ready) << daemon->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return Command({"-version"}).status == 0; })) << daemon->Stderr();
     ASSERT_EQ(Command({"-activate"}).status, 0);
 
     QRect first;
-    for (auto deadline = std::chrono::steady_clock::now() + 15s;
-         first.isEmpty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
-        first = NeonBounds(screen.Screenshot());
+    WaitUntil([&] { return !(first = NeonBounds(screen.Screenshot())).isEmpty(); });
     ASSERT_FALSE(first.isEmpty()) << "no face in the daemon's window: " << daemon->Stderr();
     EXPECT_EQ(Running(program), 1);
     QRect second = first;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         second == first && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(200ms))
-        second = NeonBounds(screen.Screenshot());
+    WaitUntil([&] { return (second = NeonBounds(screen.Screenshot())) != first; });
     EXPECT_NE(second.topLeft(), first.topLeft()) << "the face moves";
 
     ASSERT_EQ(Command({"-deactivate"}).status, 0);
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (Running(program) > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(Running(program), 0) << "the saver is gone within 2 s";
+    EXPECT_TRUE(WaitUntil([&] { return Running(program) == 0; }, 2s, 20ms)) << "the saver is gone within 2 s";
     const std::string log = home.Read("VSS.LOG");
     EXPECT_NE(log.find("Start Vemo's Screen Saver\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Exit Vemo's Screen Saver\r\n"), std::string::npos) << log;

@@ -219,8 +219,8 @@ std::unique_ptr<Process> Saver::StartSettings() const {
     if (window) {
         std::vector<int> g = WaitForSettledGeometry(*window);
         Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
+        EXPECT_TRUE(WaitForFocus(x_.Display(), *window)) << "the dialog takes the keyboard";
     }
-    std::this_thread::sleep_for(200ms);
     return p;
 }
 

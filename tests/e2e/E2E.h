@@ -82,8 +82,8 @@ public:
     Saver& operator=(const Saver&) = delete;
     std::map<std::string, std::string> Env() const;
     std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
-    // The settings dialog ("/c") with the pointer over it: without a window manager the keyboard follows
-    // the pointer. Test failures when its window does not show.
+    // The settings dialog ("/c") with the pointer over it, once it has the keyboard. Test failures when its
+    // window does not show.
     std::unique_ptr<Process> StartSettings() const;
     void Ini(const std::string& text) const { dir.Write("control.ini", text); }
     std::string Log() const { return dir.Read("VSS.LOG"); }

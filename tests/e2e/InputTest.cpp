@@ -1,9 +1,8 @@
 // Ending the saver with the keyboard and the mouse, and the password prompt, on a real X server.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -17,7 +16,8 @@ protected:
         saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n" +
                   settings);
         auto p = saver.Start({"/s"});
-        EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
+        window = saver.WaitForFace().value_or("");
+        EXPECT_FALSE(window.empty()) << p->Stderr();
         return p;
     }
     std::optional<std::string> WaitForPrompt() {
@@ -27,6 +27,7 @@ protected:
 
     XServer x;
     Saver saver{x};
+    std::string window; // the saver's, once it shows the face
 };
 
 TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
@@ -39,7 +40,8 @@ TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
 TEST_F(Input, ASecondPointerMoveEndsIt) {
     auto p = Start("");
     saver.Xdotool({"mousemove", "700", "300"});
-    std::this_thread::sleep_for(200ms);
+    // Two moves that come together reach the program as one.
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     saver.Xdotool({"mousemove", "760", "360"});
     EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged());
@@ -48,7 +50,8 @@ TEST_F(Input, ASecondPointerMoveEndsIt) {
 TEST_F(Input, IgnoreKeyboardLeavesKeysToNothingButAClickStillEnds) {
     auto p = Start("Ignore Keyboard=True\r\n");
     saver.Xdotool({"key", "a", "Return", "space"});
-    EXPECT_FALSE(p->Wait(1s)) << "keys do nothing";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    EXPECT_TRUE(p->Running()) << "keys do nothing";
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});
     EXPECT_EQ(p->Wait(kPatience), 0);
 }

@@ -1,10 +1,9 @@
 // Two monitors on one X screen (RandR monitors): the picture moves on the primary one, the other is
 // covered with the background, and input there counts as well.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -45,7 +44,8 @@ TEST(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
     // Two pointer moves on the covered monitor end the saver, as on the saver window itself.
     const int x0 = left.contains(face) ? 1500 : 500;
     saver.Xdotool({"mousemove", std::to_string(x0), "300"});
-    std::this_thread::sleep_for(200ms);
+    // Two moves that come together reach the program as one.
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), saver.FindWindow().value_or("")));
     saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
     EXPECT_EQ(p->Wait(kPatience), 0);
 }

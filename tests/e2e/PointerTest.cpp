@@ -8,8 +8,6 @@
 
 #include <QImage>
 
-#include <thread>
-
 namespace {
 
 using namespace e2e;
@@ -99,7 +97,7 @@ TEST_P(Pointer, AButtonHeldDownLooksPressed) {
     ASSERT_TRUE(prompt);
     const QRect cancel = OnScreen(*prompt, kCancel);
     MoveTo(cancel.center());
-    std::this_thread::sleep_for(500ms); // the hover look settles first
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *prompt)) << "the hover look is drawn first";
     const QImage hovered = saver.Screenshot().copy(cancel);
     saver.Xdotool({"mousedown", "1"});
     EXPECT_TRUE(WaitUntil([&] { return saver.Screenshot().copy(cancel) != hovered; }, kPatience, 0ms))
@@ -114,8 +112,8 @@ TEST_P(Pointer, AClickBesideThePromptLeavesTheKeyboardWithIt) {
     ASSERT_TRUE(prompt);
     MoveTo({40, 40});
     saver.Xdotool({"click", "1"});
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(saver.WaitForWindowNamed("magic word")) << "the prompt stays";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *prompt));
+    EXPECT_TRUE(saver.FindWindowNamed("magic word")) << "the prompt stays";
     saver.Xdotool({"type", "--delay", "30", "ab"});
     saver.Xdotool({"key", "Return"});
     EXPECT_EQ(p->Wait(kPatience), 0);

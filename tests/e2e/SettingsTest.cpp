@@ -1,9 +1,8 @@
 // The settings dialog of the real program on a real X server.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -69,8 +68,9 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
         // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
         const int menu = g[3] - 400;
         s.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
-        ASSERT_TRUE(s.WaitForWindowNamed("^Change Password$")) << "the Change Password dialog opened";
-        std::this_thread::sleep_for(300ms);
+        auto dialog = s.WaitForWindowNamed("^Change Password$");
+        ASSERT_TRUE(dialog) << "the Change Password dialog opened";
+        ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
         // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
         s.Xdotool({"key", "Tab", "Tab"});
         s.Xdotool({"type", "--delay", "20", password});

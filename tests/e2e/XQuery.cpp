@@ -4,9 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <poll.h>
 #include <thread>
@@ -15,6 +17,11 @@ namespace e2e {
 namespace {
 
 using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+// A window id as xdotool prints it; None when the text is none.
+Window Id(const std::string& window) {
+    return static_cast<Window>(std::strtoul(window.c_str(), nullptr, 0));
+}
 
 // A window may go away while it is asked about: an error then fails the one call (each checks its result)
 // instead of ending the test program, which Xlib's own handler would do.
@@ -200,8 +207,8 @@ bool WaitForMessage(Display* d, Window window, Atom type, long first, long secon
 
 bool WaitForFocus(const std::string& display, const std::string& window, std::chrono::milliseconds timeout) {
     Connection d = Open(display);
-    if (!d) return false;
-    const Window target = std::stoul(window);
+    const Window target = Id(window);
+    if (!d || target == None) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         Window focus = None;
@@ -216,9 +223,10 @@ bool WaitForFocus(const std::string& display, const std::string& window, std::ch
 bool WaitForEventsHandled(const std::string& display, const std::string& window,
                           std::chrono::milliseconds timeout) {
     Connection d = Open(display);
-    if (!d) return false;
+    const Window target = Id(window);
+    if (!d || target == None) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const Window root = DefaultRootWindow(d.get()), target = std::stoul(window);
+    const Window root = DefaultRootWindow(d.get());
     const Atom protocols = XInternAtom(d.get(), "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(d.get(), "_NET_WM_PING", False);
     // The answer goes to the root window for clients that watch its structure.
@@ -269,6 +277,19 @@ bool WaitForWindowManager(const std::string& display, std::chrono::milliseconds 
         pollfd p{ConnectionNumber(d.get()), POLLIN, 0};
         ::poll(&p, 1, 10);
     }
+}
+
+std::optional<ServerSaver> ServerScreenSaver(const std::string& display) {
+    Connection d = Open(display);
+    int event = 0, error = 0;
+    if (!d || !XScreenSaverQueryExtension(d.get(), &event, &error)) return std::nullopt;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info) return std::nullopt;
+    std::optional<ServerSaver> state;
+    if (XScreenSaverQueryInfo(d.get(), DefaultRootWindow(d.get()), info))
+        state = ServerSaver{info->state == ScreenSaverOn, std::chrono::milliseconds(info->idle)};
+    XFree(info);
+    return state;
 }
 
 bool WindowManaged(const std::string& display) {

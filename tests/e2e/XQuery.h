@@ -68,6 +68,14 @@ bool WaitForEventsHandled(const std::string& display, const std::string& window,
 bool WaitForWindowManager(const std::string& display,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// The X server's own screen saver: whether it is on, and how long the server has seen no input (its clock
+// for the saver's timeout). nullopt when the server cannot tell.
+struct ServerSaver {
+    bool on = false;
+    std::chrono::milliseconds idle{0};
+};
+std::optional<ServerSaver> ServerScreenSaver(const std::string& display);
+
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
 
