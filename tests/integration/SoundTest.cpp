@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Wave.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,16 +116,22 @@ TEST_F(Sound, SigtermCutsALongSoundShort) {
     TempDir dir;
     WriteSilence(dir.File("long.wav"), 20);
     platform::CatchTermination(); // for the rest of this test program
-    std::thread sender([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The signal comes once the mixer plays the sound.
+    bool playing = false;
+    Clock::time_point sent;
+    std::thread sender([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!(playing = Mix_Playing(-1) > 0) && Clock::now() < deadline) std::this_thread::yield();
+        sent = Clock::now();
         ::kill(::getpid(), SIGTERM);
     });
     bool played = false;
-    double took = SecondsToPlay(dir.File("long.wav"), win::SND_NODEFAULT, &played);
+    SecondsToPlay(dir.File("long.wav"), win::SND_NODEFAULT, &played);
+    const auto ended = Clock::now();
     sender.join();
+    ASSERT_TRUE(playing) << "the sound never played";
     EXPECT_TRUE(played);
-    EXPECT_GT(took, 0.2);
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(std::chrono::duration<double>(ended - sent).count(), 1.0) << "the sound went on after SIGTERM";
     EXPECT_TRUE(platform::TakeTermination()) << "the signal is left for the program to act on";
     WriteSilence(dir.File("half.wav"), 0.5);
     EXPECT_GT(SecondsToPlay(dir.File("half.wav"), win::SND_NODEFAULT, &played), 0.4)
