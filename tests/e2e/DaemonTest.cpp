@@ -1,6 +1,7 @@
-// The real XScreenSaver daemon runs `vemosss --root` as its only hack: the face moves in the daemon's
-// window, and the saver is gone soon after the daemon unblanks. The daemon refuses to launch hacks as root,
-// so under root the test runs it as an unprivileged user of its own.
+// The real XScreenSaver daemon, set up by the README's own ~/.xscreensaver lines, runs `vemosss --root` as
+// its only hack: the face moves in the daemon's window, and the saver is gone soon after the daemon unblanks.
+// The daemon refuses to launch hacks as root, so under root the test runs it as an unprivileged user of its
+// own.
 #include "tests/e2e/E2E.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,24 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 constexpr const char* kUser = "vemosss-e2e";
+
+// The lines that the README gives for ~/.xscreensaver: the block after the sentence that introduces them.
+std::string ReadmeDaemonLines() {
+    std::ifstream in(VEMOSSS_README);
+    std::string line, lines;
+    bool introduced = false, inside = false;
+    while (std::getline(in, line)) {
+        if (line.find("lines runs only this saver:") != std::string::npos) introduced = true;
+        if (!introduced) continue;
+        if (line.rfind("```", 0) == 0) {
+            if (inside) return lines;
+            inside = true;
+            continue;
+        }
+        if (inside) lines += line + "\n";
+    }
+    return {};
+}
 
 // Processes running `program`, by the file they were started from.
 int Running(const std::string& program) {
@@ -44,16 +63,19 @@ protected:
                 GTEST_SKIP() << "running as root and no unprivileged user could be made for the daemon";
             uid = user->pw_uid, gid = user->pw_gid;
         }
-        // The user reads the program and writes its settings, log and runtime folder here.
-        program = home.File("vemosss");
+        // The user reads the program and writes its settings, log and runtime folder here. The program is
+        // on the daemon's search path under its installed name, as the README's lines call it.
+        fs::create_directory(home.File("bin"));
+        program = home.File("bin/vemosss");
         fs::copy_file(VEMOSSS_BINARY, program);
         fs::create_directory(home.File("runtime"));
         fs::permissions(home.File("runtime"), fs::perms::owner_all);
         home.Write("control.ini", "[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=5\r\nMute=True\r\n"
                                   "Time4Pic2=0\r\nKeep Log=True\r\n");
-        home.Write(".xscreensaver", "mode: one\nselected: 0\nprograms: " + program +
-                                        " --root \\n\nlock: False\nfade: False\nunfade: False\n"
-                                        "splash: False\ntimeout: 0:30:00\n");
+        const std::string readme = ReadmeDaemonLines();
+        ASSERT_NE(readme.find("programs:"), std::string::npos) << "the README gives no ~/.xscreensaver lines";
+        home.Write(".xscreensaver", readme + "lock: False\nfade: False\nunfade: False\nsplash: False\n"
+                                             "timeout: 0:30:00\n");
         fs::permissions(home.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
         if (uid != static_cast<uid_t>(-1)) {
@@ -75,6 +97,7 @@ protected:
         return std::make_unique<Process>(
             argv, std::map<std::string, std::string>{{"DISPLAY", x.Display()},
                                                      {"HOME", home.path()},
+                                                     {"PATH", home.File("bin") + ":/usr/bin:/bin"},
                                                      {"VEMOSSS_WINDIR", home.path()},
                                                      {"XDG_CONFIG_HOME", home.File("config")},
                                                      {"XDG_RUNTIME_DIR", home.File("runtime")},
