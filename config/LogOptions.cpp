@@ -52,15 +52,16 @@ void LogOptionsDialog::Load() {
 void LogOptionsDialog::Okay() {
     const std::string path = platform::StoredTextOf(ui_->pathBox);
     // A log that cannot be written would be skipped at every event without a word: say so now.
-    std::string why;
-    if (!path.empty() && !platform::Current().CanWriteFile(path, &why)) {
+    if (platform::Status writable = path.empty() ? platform::Ok() : platform::Current().CanWriteFile(path);
+        !writable) {
         Problem(QStringLiteral("The log file cannot be written there (%1). Choose another file.")
-                    .arg(QString::fromStdString(why)));
+                    .arg(QString::fromStdString(writable.reason())));
         return;
     }
     if (!WriteSetting(setting::kLogFile, path)) {
-        Problem(QStringLiteral("The log file's name could not be saved to %1.")
-                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))));
+        Problem(QStringLiteral("The log file's name could not be saved to %1 (%2).")
+                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
+                         QString::fromStdString(platform::Current().ProfileWriteProblem())));
         return;
     }
     Close();
@@ -98,10 +99,9 @@ void LogOptionsDialog::ClearLog() {
                          platform::MsgButtons::YesNo) != platform::kIdYes)
         return;
     const std::string file = LogFilePath();
-    std::string why;
-    if (!platform::Current().ReplaceFile(file, "\r\n", &why))
+    if (platform::Status cleared = platform::Current().ReplaceFile(file, "\r\n"); !cleared)
         Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")
-                    .arg(platform::FromAnsi(file), QString::fromStdString(why)));
+                    .arg(platform::FromAnsi(file), QString::fromStdString(cleared.reason())));
 }
 
 void LogOptionsDialog::Problem(const QString& text) {

@@ -406,9 +406,10 @@ bool SettingsDialog::SaveOptions() {
     }
     // A save that cannot be written must not end the program and lose the edits.
     platform::MsgBox(this,
-                     QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
-                                    "can be written, then try again.")
-                         .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
+                     QStringLiteral("The options could not be saved to %1 (%2). Check that the folder exists "
+                                    "and can be written, then try again.")
+                         .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
+                              QString::fromStdString(platform::Current().ProfileWriteProblem())),
                      QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation,
                      platform::MsgButtons::Ok);
     return false;

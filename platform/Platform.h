@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Picture.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,9 @@ public:
     // a file it cannot write is left as it was.
     virtual void BeginProfileWrites() = 0;
     virtual int CommitProfileWrites() = 0;
+    // Why the last profile write or commit that failed did not reach its file, for the dialog that says
+    // so; empty once one has succeeded since.
+    virtual std::string ProfileWriteProblem() = 0;
 
     // USER.
     virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;
@@ -78,10 +82,12 @@ public:
     // text viewer. False and a reason when it cannot be started.
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               std::string* error) = 0;
-    // Replaces a file's contents (creating it) so that a failed write leaves the old file whole.
-    virtual bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) = 0;
+    // Replaces a file's contents (creating it) so that a failed write leaves the old file whole. Only a
+    // regular file is replaced, and a link is followed only when the user, root or the folder's owner made
+    // it: the folder may be shared with another account.
+    virtual Status ReplaceFile(const std::string& path, std::string_view bytes) = 0;
     // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
-    virtual bool CanWriteFile(const std::string& path, std::string* error) = 0;
+    virtual Status CanWriteFile(const std::string& path) = 0;
 
     // A BMP, DIB, ICO or WMF file decoded for a picture holder; an empty picture when it cannot be.
     virtual Picture LoadPicture(const std::string& path) = 0;
@@ -92,8 +98,8 @@ public:
     // The clock, the log file, the process.
     virtual double TimeOfDay() = 0; // seconds since midnight, with fractions
     virtual LocalTime Now() = 0;
-    // Appends to a file, creating it; false and a reason when it cannot.
-    virtual bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) = 0;
+    // Appends to a file, creating it, by the rules of ReplaceFile; why not, when it cannot.
+    virtual Status AppendToFile(const std::string& path, std::string_view bytes) = 0;
     virtual void ReportProblem(std::string_view message) = 0; // standard error
     [[noreturn]] virtual void EndProcess(int status) = 0;     // at once: no destructors, no close handlers
 };

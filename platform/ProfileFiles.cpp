@@ -1,6 +1,6 @@
 #include "platform/ProfileFiles.h"
 
-#include "platform/FileLock.h"
+#include "platform/FileReplacement.h"
 #include "platform/ProfileEncoding.h"
 #include "platform/ProfileText.h"
 
@@ -12,14 +12,6 @@
 
 namespace platform {
 namespace {
-
-// A temporary file this old, found while the lock is held, belongs to a writer that died.
-constexpr std::chrono::seconds kStaleTemporary{5};
-
-std::string LockFileOf(const std::string& target) {
-    std::string dir = DirectoryOf(target);
-    return (dir.empty() ? std::string() : dir + "/") + "." + BaseNameOf(target) + ".lock";
-}
 
 std::string TooLargeWhy(const std::string& path) {
     return path + " is larger than the " + std::to_string(limits::kProfile >> 20) +
@@ -164,27 +156,20 @@ int ProfileFiles::CommitWrites(std::string* error) {
 
 std::string ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
     known_.clear();
-    if (std::string why = MakeDirectories(DirectoryOf(path)); !why.empty()) return why;
-    const std::string target = ReplacedFile(path);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return "cannot replace " + target + ": not a regular file";
-
+    if (Status made = MakeDirectories(DirectoryOf(path)); !made) return made.reason();
     // One read-modify-rename at a time across processes; the rename lets readers go on meanwhile.
-    FileLock lock;
-    if (std::string why = lock.Acquire(LockFileOf(target), lockWait_); !why.empty()) return why;
-    RemoveStaleTemporaries(target, kStaleTemporary);
+    Result<FileReplacement> replacement = FileReplacement::Begin(path, lockWait_);
+    if (!replacement) return replacement.reason();
+    FileReplacement& file = replacement.value();
     std::string bytes;
-    if (::access(target.c_str(), F_OK) == 0) {
-        switch (ReadWholeFile(target, &bytes, limits::kProfile)) {
-        case ReadOutcome::Read:
-            break;
-        case ReadOutcome::TooLarge:
-            ReportTooLarge(target);
-            return TooLargeWhy(target);
-        case ReadOutcome::Unreadable:
-            return "cannot read " + target;
-        }
+    switch (file.Read(&bytes, limits::kProfile)) {
+    case ReadOutcome::Read:
+        break;
+    case ReadOutcome::TooLarge:
+        ReportTooLarge(file.Path());
+        return TooLargeWhy(file.Path());
+    case ReadOutcome::Unreadable:
+        return "cannot read " + file.Path();
     }
     DecodedProfile decoded = DecodeProfile(bytes);
     const bool ansi = decoded.encoding == ProfileEncoding::Ansi;
@@ -195,7 +180,7 @@ std::string ProfileFiles::Replace(const std::string& path, const std::vector<Ass
             decoded.text = ProfileAssign(decoded.text, Utf8FromAnsi(w.section), Utf8FromAnsi(w.key),
                                          Utf8FromAnsi(w.value));
     }
-    return ReplaceFileAtomically(target, EncodeProfile(decoded));
+    return file.Commit(EncodeProfile(decoded)).reason();
 }
 
 } // namespace platform

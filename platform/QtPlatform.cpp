@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/BlitTarget.h"
+#include "platform/FileReplacement.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
 #include "platform/HostedSaverWindow.h"
@@ -51,6 +52,15 @@ std::uint32_t HostWindow(xcb_connection_t* connection, std::uint32_t window) {
 }
 constexpr int kTopmost = -1;
 
+// How long a replacement waits for another writer of the same file, as the profile routines do.
+constexpr std::chrono::milliseconds kFileLockWait{5000};
+
+// The Windows directory is made on first use.
+Status MakeWindowsDirectoryFor(const std::string& path) {
+    const std::string windows = WindowsDirectoryPath();
+    return DirectoryOf(path) == windows ? MakeDirectories(windows) : Ok();
+}
+
 } // namespace
 
 QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
@@ -96,6 +106,7 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
     std::string error;
     int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
     if (!ok) ReportProblem("settings not written: " + error);
+    profileWriteProblem_ = ok ? std::string() : error;
     return ok;
 }
 
@@ -107,6 +118,7 @@ int QtPlatform::CommitProfileWrites() {
     std::string error;
     int ok = profiles_.CommitWrites(&error);
     if (!ok) ReportProblem("settings not written: " + error);
+    profileWriteProblem_ = ok ? std::string() : error;
     return ok;
 }
 
@@ -242,16 +254,13 @@ bool QtPlatform::StartProgram(const std::string& program, const std::vector<std:
     return platform::StartProgram(program, arguments, error);
 }
 
-bool QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
-    std::string why = ReplaceFileAtomically(path, bytes);
-    if (error) *error = why;
-    return why.empty();
+Status QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {
+    if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
+    return platform::ReplaceFile(path, bytes, kFileLockWait);
 }
 
-bool QtPlatform::CanWriteFile(const std::string& path, std::string* error) {
-    std::string why = WritableFile(path);
-    if (error) *error = why;
-    return why.empty();
+Status QtPlatform::CanWriteFile(const std::string& path) {
+    return CheckAppendable(path);
 }
 
 Picture QtPlatform::LoadPicture(const std::string& path) {
@@ -294,12 +303,9 @@ LocalTime QtPlatform::Now() {
                      local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-bool QtPlatform::AppendToFile(const std::string& path, std::string_view bytes, std::string* error) {
-    // The Windows directory is made on first use.
-    if (DirectoryOf(path) == WindowsDirectoryPath()) MakeDirectories(WindowsDirectoryPath());
-    std::string why = platform::AppendToFile(path, bytes);
-    if (error) *error = why;
-    return why.empty();
+Status QtPlatform::AppendToFile(const std::string& path, std::string_view bytes) {
+    if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
+    return platform::AppendToFile(path, bytes);
 }
 
 void QtPlatform::ReportProblem(std::string_view message) {

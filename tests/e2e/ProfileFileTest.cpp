@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -136,11 +133,7 @@ TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTi
     EXPECT_TRUE(old || whole) << "control.ini is the old or the new file, whole";
     EXPECT_FALSE(Temporaries().empty()) << "the killed save left its temporary file";
 
-    // A temporary file younger than five seconds may belong to a live writer: the killed one's is made older.
-    for (const std::string& name : Temporaries()) {
-        const timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, saver.dir.File(name).c_str(), old, 0), 0) << name;
-    }
+    // At once: every writer makes its temporary files under the lock, so one found there is a dead writer's.
     auto again = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(again->Wait(20s), 0) << again->Stderr();

@@ -95,6 +95,7 @@ int Platform::WritePrivateProfileString(std::string_view section, std::string_vi
         text = platform::ProfileAssign(text, section, key, value);
         return 1; // only collected: the commit succeeds or fails
     }
+    writeProblem = failWrites ? "/fake/windows/control.ini: Read-only file system" : "";
     if (failWrites) return 0;
     std::string& text = files[Lower(file)];
     text = platform::ProfileAssign(text, section, key, value);
@@ -109,6 +110,7 @@ void Platform::BeginProfileWrites() {
 int Platform::CommitProfileWrites() {
     Record("CommitProfileWrites");
     if (batchDepth == 0 || --batchDepth > 0) return 1;
+    writeProblem = failWrites ? "/fake/windows/control.ini: Read-only file system" : "";
     if (failWrites) return 0;
     files = std::move(staged);
     return 1;
@@ -213,20 +215,17 @@ bool Platform::StartProgram(const std::string& program, const std::vector<std::s
     return !failStart;
 }
 
-bool Platform::ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+platform::Status Platform::ReplaceFile(const std::string& path, std::string_view bytes) {
     Record("ReplaceFile(" + path + ")");
-    if (std::find(unwritable.begin(), unwritable.end(), path) != unwritable.end()) {
-        if (error) *error = "cannot create a temporary file for " + path + ": Permission denied";
-        return false;
-    }
+    if (std::find(unwritable.begin(), unwritable.end(), path) != unwritable.end())
+        return platform::Fail("cannot create a temporary file for " + path + ": Permission denied");
     appended[path] = std::string(bytes);
-    return true;
+    return platform::Ok();
 }
 
-bool Platform::CanWriteFile(const std::string& path, std::string* error) {
-    if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return true;
-    if (error) *error = path + ": Permission denied";
-    return false;
+platform::Status Platform::CanWriteFile(const std::string& path) {
+    if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return platform::Ok();
+    return platform::Fail(path + ": Permission denied");
 }
 
 platform::Picture Platform::LoadPicture(const std::string& path) {
@@ -243,14 +242,11 @@ double Platform::TimeOfDay() {
     return timeOfDay;
 }
 
-bool Platform::AppendToFile(const std::string& path, std::string_view bytes, std::string* error) {
+platform::Status Platform::AppendToFile(const std::string& path, std::string_view bytes) {
     Record("AppendToFile(" + path + ")");
-    if (failAppend) {
-        if (error) *error = "cannot open " + path + ": Read-only file system";
-        return false;
-    }
+    if (failAppend) return platform::Fail("cannot write " + path + ": Read-only file system");
     appended[path].append(bytes);
-    return true;
+    return platform::Ok();
 }
 
 void Platform::ReportProblem(std::string_view message) {

@@ -255,18 +255,17 @@ TEST_F(ProfileFilesTest, AWriteFailingHalfWayChangesNothing) {
     EXPECT_TRUE(Temporaries().empty());
 }
 
-TEST_F(ProfileFilesTest, StaleTemporariesAreRemovedByTheNextWrite) {
+// Every writer makes its temporary files under the lock: one found by the next writer, however young, is a
+// dead writer's copy of the whole file (the password line with it).
+TEST_F(ProfileFilesTest, TheNextWriteRemovesEveryTemporaryFileAtOnce) {
     dir.Write("control.ini", "[s]\nk=1\n");
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     for (const char* name : {".control.ini.AbC123", ".control.ini.zz9ZZ9", ".control.ini.long123",
-                             ".control.ini.bak", ".other.ini.AbC123", ".control.ini.Fresh1"}) {
-        dir.Write(name, "partial");
-        if (std::string(name) != ".control.ini.Fresh1") std::filesystem::last_write_time(dir.File(name), old);
-    }
+                             ".control.ini.bak", ".other.ini.AbC123", ".control.ini.Fresh1"})
+        dir.Write(name, "[s]\nk=1\n");
     ASSERT_EQ(Write("k", "2"), 1);
-    EXPECT_EQ(Temporaries(), (std::vector<std::string>{".control.ini.Fresh1", ".control.ini.bak",
-                                                       ".control.ini.long123", ".other.ini.AbC123"}))
-        << "a young one may belong to a writer that does not take the lock";
+    EXPECT_EQ(Temporaries(),
+              (std::vector<std::string>{".control.ini.bak", ".control.ini.long123", ".other.ini.AbC123"}))
+        << "only the names of this file's temporaries go";
     EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=2\n");
 }
 
@@ -274,7 +273,7 @@ TEST_F(ProfileFilesTest, AWriterWaitsForTheLockAndGivesUpSayingSo) {
     dir.Write("control.ini", "[s]\nk=1\n");
     {
         platform::FileLock other;
-        ASSERT_EQ(other.Acquire(dir.File(".control.ini.lock"), std::chrono::milliseconds(0)), "");
+        ASSERT_TRUE(other.Acquire(dir.File(".control.ini.lock"), std::chrono::milliseconds(0)).ok());
         profiles.SetLockWait(std::chrono::milliseconds(300));
         std::string error;
         EXPECT_EQ(Write("k", "2", &error), 0);

@@ -351,9 +351,12 @@ TEST_F(Settings, AFailedSaveSaysSoAndKeepsTheDialog) {
     EXPECT_EQ(f.sys.files["control.ini"], before) << "no key is changed";
     EXPECT_EQ(ended, 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind(
-                  "Options not saved: The options could not be saved to /fake/windows/control.ini", 0),
-              0u);
+    EXPECT_EQ(
+        messages[0].rfind("Options not saved: The options could not be saved to /fake/windows/control.ini "
+                          "(/fake/windows/control.ini: Read-only file system).",
+                          0),
+        0u)
+        << "names the file and why";
 }
 
 TEST_F(Settings, AfterAFailedSaveTheEditsStillCountAsUnsaved) {
