@@ -141,10 +141,14 @@ void ExpectSame(const Shot& a, const Shot& b) {
     EXPECT_EQ(pictureDiffers, 0);
     EXPECT_EQ(backgroundDiffers, 0);
     if (pictureDiffers || backgroundDiffers) {
-        static int n = 0; ++n;
+        static int n = 0;
+        ++n;
         a.screen.save(QString("/tmp/x/fail-%1-%2-a.png").arg(getpid()).arg(n));
         b.screen.save(QString("/tmp/x/fail-%1-%2-b.png").arg(getpid()).arg(n));
-        printf("a.picture %d,%d %dx%d origin %d,%d; b.picture %d,%d %dx%d origin %d,%d\n", a.picture.x(), a.picture.y(), a.picture.width(), a.picture.height(), a.origin.x(), a.origin.y(), b.picture.x(), b.picture.y(), b.picture.width(), b.picture.height(), b.origin.x(), b.origin.y());
+        printf("a.picture %d,%d %dx%d origin %d,%d; b.picture %d,%d %dx%d origin %d,%d\n", a.picture.x(),
+               a.picture.y(), a.picture.width(), a.picture.height(), a.origin.x(), a.origin.y(),
+               b.picture.x(), b.picture.y(), b.picture.width(), b.picture.height(), b.origin.x(),
+               b.origin.y());
     }
 }
 

@@ -267,7 +267,21 @@ std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!WaitUntil([&] { return !NeonBounds(Screenshot()).isEmpty(); }, std::max(left, 0ms)))
         return std::nullopt;
-    return window;
+    // The face may show before the window is made anew as topmost, which takes the keyboard once shown:
+    // the program has done all that once it has handled what came before.
+    left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!WaitForEventsHandled(std::max(left, 1000ms))) return std::nullopt;
+    return FindWindow();
+}
+
+bool Saver::WaitForEventsHandled(std::chrono::milliseconds timeout) const {
+    // A ping to a window that has just gone fails at once: ask again with the window shown now.
+    return WaitUntil(
+        [&] {
+            const auto window = FindWindow();
+            return window && e2e::WaitForEventsHandled(x_.Display(), *window, timeout);
+        },
+        timeout, 10ms);
 }
 
 bool Saver::WaitForLog(const std::string& line, std::chrono::milliseconds timeout) const {

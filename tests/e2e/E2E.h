@@ -95,8 +95,12 @@ public:
     std::optional<std::string> WaitForWindowNamed(const std::string& pattern,
                                                   std::chrono::milliseconds timeout = kPatience) const;
     std::optional<std::string> FindWindowNamed(const std::string& pattern) const;
-    // The saver's window, once it shows the face: it has painted, so it holds the keyboard and takes input.
+    // The saver's window, once it shows the face and has handled what came before: it has painted and gone
+    // topmost, so it holds the keyboard and takes input.
     std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
+    // Waits until the program has handled every event sent to it before the call (WaitForEventsHandled in
+    // XQuery.h), asking whichever window it shows: its saver window is made anew when it goes topmost.
+    bool WaitForEventsHandled(std::chrono::milliseconds timeout = kPatience) const;
     // Waits until the log holds `line`; whether it did.
     bool WaitForLog(const std::string& line, std::chrono::milliseconds timeout = kPatience) const;
     // Outer geometry of a window: x, y, width, height.

@@ -16,18 +16,20 @@ protected:
         saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n" +
                   settings);
         auto p = saver.Start({"/s"});
-        window = saver.WaitForFace().value_or("");
-        EXPECT_FALSE(window.empty()) << p->Stderr();
+        EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
         return p;
     }
+    // The prompt, once the program has handled its showing: it then holds the keyboard, which would give
+    // keys typed before to the saver's window.
     std::optional<std::string> WaitForPrompt() {
-        return saver.WaitForWindowNamed("magic word|Invalid Password");
+        auto prompt = saver.WaitForWindowNamed("magic word|Invalid Password");
+        if (prompt && !saver.WaitForEventsHandled()) return std::nullopt;
+        return prompt;
     }
     bool ExitLogged() { return saver.WaitForLog(" - Exit Vemo's Screen Saver\r\n"); }
 
     XServer x;
     Saver saver{x};
-    std::string window; // the saver's, once it shows the face
 };
 
 TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
@@ -40,8 +42,9 @@ TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
 TEST_F(Input, ASecondPointerMoveEndsIt) {
     auto p = Start("");
     saver.Xdotool({"mousemove", "700", "300"});
-    // Two moves that come together reach the program as one.
-    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    // Two moves that come together reach the program as one. (A move when the window appeared under the
+    // pointer may have been the first.)
+    ASSERT_TRUE(saver.WaitForEventsHandled() || !p->Running());
     saver.Xdotool({"mousemove", "760", "360"});
     EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged());
@@ -50,7 +53,7 @@ TEST_F(Input, ASecondPointerMoveEndsIt) {
 TEST_F(Input, IgnoreKeyboardLeavesKeysToNothingButAClickStillEnds) {
     auto p = Start("Ignore Keyboard=True\r\n");
     saver.Xdotool({"key", "a", "Return", "space"});
-    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    ASSERT_TRUE(saver.WaitForEventsHandled());
     EXPECT_TRUE(p->Running()) << "keys do nothing";
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});
     EXPECT_EQ(p->Wait(kPatience), 0);

@@ -45,7 +45,7 @@ TEST(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
     const int x0 = left.contains(face) ? 1500 : 500;
     saver.Xdotool({"mousemove", std::to_string(x0), "300"});
     // Two moves that come together reach the program as one.
-    ASSERT_TRUE(WaitForEventsHandled(x.Display(), saver.FindWindow().value_or("")));
+    ASSERT_TRUE(saver.WaitForEventsHandled() || !p->Running());
     saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
     EXPECT_EQ(p->Wait(kPatience), 0);
 }

@@ -33,9 +33,13 @@ protected:
         EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
         return p;
     }
+    // The prompt, once the program has handled its showing: it then holds the keyboard, which would give
+    // keys typed before to the saver's window.
     std::optional<std::string> OpenPrompt() {
         saver.Xdotool({"key", "x"});
-        return saver.WaitForWindowNamed("magic word|Invalid Password");
+        auto prompt = saver.WaitForWindowNamed("magic word|Invalid Password");
+        if (prompt && !saver.WaitForEventsHandled()) return std::nullopt;
+        return prompt;
     }
     bool PromptGone() {
         return WaitUntil([&] { return !saver.FindWindowNamed("magic word"); });
