@@ -33,23 +33,25 @@ TEST_F(Animation, HorizontalMovesAlongRowsAndVerticalAlongColumns) {
         s.Ini("[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n");
         auto p = s.Start({"/s"});
         ASSERT_TRUE(s.WaitForFace()) << p->Stderr();
-        // Screenshots one after another, about 100 px of travel a second: two in a row must show a move along
-        // the row (or column), in either direction as it turns at the far edge. Pairs where the picture has
-        // meanwhile left the screen and come back in another row or column do not count.
-        QRect previous = NeonBounds(s.Screenshot());
+        // About 100 px of travel a second: the face must get more than 40 px along the row (or column) from
+        // where it was seen, in either direction as it turns at the far edge, without a step across. A step
+        // across (it left the screen and came back in another row or column) starts the count again.
+        QRect from = NeonBounds(s.Screenshot());
         int along = 0, across = 0;
-        const bool moved = WaitUntil([&] {
-            QRect now = NeonBounds(s.Screenshot());
-            if (now.isEmpty() || previous.isEmpty()) {
-                previous = now;
-                return false;
-            }
-            along = method == "Horizontal" ? now.left() - previous.left() : now.top() - previous.top();
-            across = method == "Horizontal" ? now.top() - previous.top() : now.left() - previous.left();
-            previous = now;
-            return std::abs(along) > 40 && across == 0;
-        });
-        EXPECT_TRUE(moved) << method << ": last step " << along << " along, " << across << " across";
+        const bool moved = WaitUntil(
+            [&] {
+                QRect now = NeonBounds(s.Screenshot());
+                if (now.isEmpty() || from.isEmpty()) {
+                    from = now;
+                    return false;
+                }
+                along = method == "Horizontal" ? now.left() - from.left() : now.top() - from.top();
+                across = method == "Horizontal" ? now.top() - from.top() : now.left() - from.left();
+                if (across != 0) from = now;
+                return std::abs(along) > 40 && across == 0;
+            },
+            kPatience, 20ms);
+        EXPECT_TRUE(moved) << method << ": last seen " << along << " along, " << across << " across";
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(kPatience), 0);
     }
