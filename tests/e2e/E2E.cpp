@@ -269,8 +269,7 @@ std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout)
         return std::nullopt;
     // The face may show before the window is made anew as topmost, which takes the keyboard once shown:
     // the program has done all that once it has handled what came before.
-    left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (!WaitForEventsHandled(std::max(left, 1000ms))) return std::nullopt;
+    if (!WaitForEventsHandled(timeout)) return std::nullopt;
     return FindWindow();
 }
 
