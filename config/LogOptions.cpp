@@ -28,8 +28,10 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     chooser_.DialogTitle = QStringLiteral("What log file do you want to use?");
     chooser_.Filter = QStringLiteral("Log files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     chooser_.DefaultExt = QStringLiteral("log");
-    // control.ini holds Windows-1252 text: the box takes no character that it cannot hold.
-    ui_->pathBox->setValidator(new platform::AnsiValidator(ui_->pathBox->maxLength(), ui_->pathBox));
+    // The box takes no line break, and no character that control.ini cannot hold: a Windows-1252 file lacks
+    // most of Unicode.
+    ui_->pathBox->setValidator(new platform::AnsiValidator(
+        ui_->pathBox->maxLength(), ui_->pathBox, platform::Current().ProfileHoldsUnicode(kIniFile)));
     connect(ui_->okayButton, &QPushButton::clicked, this, &LogOptionsDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &LogOptionsDialog::Cancel);
     connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
@@ -77,10 +79,15 @@ void LogOptionsDialog::Browse() {
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
     if (chooser_.FileName.isEmpty()) return;
-    if (!platform::CanStore(chooser_.FileName)) {
-        Problem(QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose another "
-                               "file.")
-                    .arg(chooser_.FileName));
+    if (auto why =
+            platform::WhyUnstorable(chooser_.FileName, platform::Current().ProfileHoldsUnicode(kIniFile))) {
+        Problem(
+            *why == platform::Unstorable::LineBreak
+                ? QStringLiteral("The name of the file you chose has a line break in it, which control.ini "
+                                 "cannot hold. Choose another file.")
+                : QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose "
+                                 "another file.")
+                      .arg(chooser_.FileName));
         return;
     }
     ui_->pathBox->setText(chooser_.FileName);

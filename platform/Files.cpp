@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/Cp1252.h"
 #include "platform/FilePlace.h"
-#include "platform/ProfileEncoding.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +24,8 @@ long long Nanoseconds(const decltype(stat::st_mtim)& t) {
 bool IsUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t length = b < 0x80         ? 1
+        const std::size_t length = b == 0           ? 0 // a carried character (Cp1252.h), never a name
+                                   : b < 0x80       ? 1
                                    : (b >> 5) == 6  ? 2
                                    : (b >> 4) == 14 ? 3
                                    : (b >> 3) == 30 ? 4
@@ -41,6 +42,7 @@ bool IsUtf8(std::string_view s) {
 
 std::string OnDiskName(const std::string& path) {
     if (IsUtf8(path)) return path;
+    if (HoldsWideCharacters(path)) return Utf8FromAnsi(path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return path;
     return Utf8FromAnsi(path);

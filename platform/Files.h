@@ -22,10 +22,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The name of a file named in control.ini as the file system spells it. Names there are Windows-1252 text;
-// this file system's are UTF-8. A name that is not valid UTF-8 and does not exist byte for byte stands for
-// the UTF-8 form of its Windows-1252 text; every other name is used as it is. The routines below take
-// names this way.
+// The name of a file named in control.ini as the file system spells it. Names there are ANSI text
+// (Cp1252.h); this file system's are UTF-8. A name that carries characters Windows-1252 lacks, or that is
+// not valid UTF-8 and does not exist byte for byte, stands for the UTF-8 form of its text; every other name
+// is used as it is. The routines below take names this way.
 std::string OnDiskName(const std::string& path);
 
 // Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.

@@ -30,19 +30,26 @@ public:
     // KERNEL: profile files and the Windows directory.
     virtual int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                         char* buffer, int size, std::string_view file) = 0;
-    virtual int WritePrivateProfileString(std::string_view section, std::string_view key,
-                                          std::string_view value, std::string_view file) = 0;
+    // Non-zero on success. A value with a line break is refused, and so is one with a character that the
+    // file's code page lacks (ProfileHoldsUnicode).
+    [[nodiscard]] virtual int WritePrivateProfileString(std::string_view section, std::string_view key,
+                                                        std::string_view value, std::string_view file) = 0;
     virtual int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                                      std::string_view file) = 0;
     virtual int GetWindowsDirectory(char* buffer, int size) = 0;
     // Profile writes from here to the matching commit are collected, then replace each file once, so
     // that a reader or a crash sees all of them or none. Batches nest. The commit is non-zero on success;
-    // a file it cannot write is left as it was.
+    // a file it cannot write is left as it was, and a batch in which a write failed writes nothing.
     virtual void BeginProfileWrites() = 0;
-    virtual int CommitProfileWrites() = 0;
+    [[nodiscard]] virtual int CommitProfileWrites() = 0;
     // Why the last profile write or commit that failed did not reach its file, for the dialog that says
     // so; empty once one has succeeded since.
     virtual std::string ProfileWriteProblem() = 0;
+    // Ends the batch begun last without writing any of it (an enclosing batch then fails at its commit).
+    virtual void DiscardProfileWrites() = 0;
+    // Whether the profile file holds Unicode text, so that a value may carry characters that Windows-1252
+    // lacks (platform/Cp1252.h); false for a missing file, which is made as Windows-1252.
+    virtual bool ProfileHoldsUnicode(std::string_view file) = 0;
 
     // USER.
     virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;

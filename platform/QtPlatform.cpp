@@ -103,11 +103,10 @@ int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_vi
 
 int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                           std::string_view value, std::string_view file) {
-    std::string error;
-    int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
-    if (!ok) ReportProblem("settings not written: " + error);
-    profileWriteProblem_ = ok ? std::string() : error;
-    return ok;
+    Status written = profiles_.WritePrivateProfileString(section, key, value, file);
+    if (!written) ReportProblem("settings not written: " + written.reason());
+    profileWriteProblem_ = written.reason();
+    return written ? 1 : 0;
 }
 
 void QtPlatform::BeginProfileWrites() {
@@ -115,11 +114,18 @@ void QtPlatform::BeginProfileWrites() {
 }
 
 int QtPlatform::CommitProfileWrites() {
-    std::string error;
-    int ok = profiles_.CommitWrites(&error);
-    if (!ok) ReportProblem("settings not written: " + error);
-    profileWriteProblem_ = ok ? std::string() : error;
-    return ok;
+    Status written = profiles_.CommitWrites();
+    if (!written) ReportProblem("settings not written: " + written.reason());
+    profileWriteProblem_ = written.reason();
+    return written ? 1 : 0;
+}
+
+void QtPlatform::DiscardProfileWrites() {
+    profiles_.DiscardWrites();
+}
+
+bool QtPlatform::ProfileHoldsUnicode(std::string_view file) {
+    return profiles_.HoldsUnicode(file);
 }
 
 int QtPlatform::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,

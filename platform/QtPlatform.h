@@ -43,6 +43,8 @@ public:
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
     std::string ProfileWriteProblem() override { return profileWriteProblem_; }
+    void DiscardProfileWrites() override;
+    bool ProfileHoldsUnicode(std::string_view file) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;

@@ -103,6 +103,8 @@ public:
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
     std::string ProfileWriteProblem() override { return writeProblem; }
+    void DiscardProfileWrites() override;
+    bool ProfileHoldsUnicode(std::string_view) override { return unicodeProfiles; }
     int GetWindowsDirectory(char* buffer, int size) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(platform::Window* window, int insertAfter, int x, int y, int cx, int cy,
@@ -168,6 +170,8 @@ public:
     bool failWrites = false;  // every write fails, or a batch's commit does, changing nothing
     std::string writeProblem; // why the last write or commit failed
     int batchDepth = 0;
+    bool batchFailed = false;     // a write of the open batch was refused, or an inner batch discarded
+    bool unicodeProfiles = false; // the profile files hold Unicode text, as UTF-8
     std::map<std::string, std::string> staged; // the profile files as an open batch has written them
     std::function<void()> onMessagePass;
     std::function<void(std::string_view, unsigned)> onSound;
