@@ -76,7 +76,7 @@ protected:
     void KeysIn(const std::string& windowId, const std::vector<std::string>& keys) {
         std::vector<int> g = saver.Geometry(windowId);
         saver.Xdotool({"mousemove", std::to_string(g[0] + g[2] / 2), std::to_string(g[1] + 4)});
-        EXPECT_TRUE(WaitForFocus(x.Display(), windowId)) << "the window takes the keyboard once it is active";
+        EXPECT_TRUE(WaitForFocus(windowId)) << "the window takes the keyboard once it is active";
         std::vector<std::string> args = {"key", "--delay", "60"};
         args.insert(args.end(), keys.begin(), keys.end());
         saver.Xdotool(args);
@@ -140,7 +140,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
               log + "\r\n");
     auto p = Open();
     PointAtDialog();
-    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    ASSERT_TRUE(WaitForFocus(window));
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(p->Wait(15s), 0) << "Enter is OK: no chooser opened";
     std::string ini = saver.dir.Read("control.ini");
@@ -261,7 +261,7 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     KeysIn(*failed, {"Return"});
     ASSERT_TRUE(Gone("^Options not saved$"));
     PointAtDialog();
-    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    ASSERT_TRUE(WaitForFocus(window));
     saver.Xdotool({"key", "Escape"});
     ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
