@@ -274,11 +274,12 @@ std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout)
 }
 
 bool Saver::WaitForEventsHandled(std::chrono::milliseconds timeout) const {
-    // A ping to a window that has just gone fails at once: ask again with the window shown now.
+    // A ping to a window that has just gone fails at once, and one to a window that the toolkit is replacing
+    // gets no answer: ask again, a while later, with the window shown then.
     return WaitUntil(
         [&] {
             const auto window = FindWindow();
-            return window && e2e::WaitForEventsHandled(x_.Display(), *window, timeout);
+            return window && e2e::WaitForEventsHandled(x_.Display(), *window, std::min(timeout, 2000ms));
         },
         timeout, 10ms);
 }
