@@ -186,15 +186,16 @@ bool Within(Display* d, Window inner, Window outer) {
     return false;
 }
 
-// Waits for a client message of `type` on `window` whose first data word is `first` and second `second`.
-bool WaitForMessage(Display* d, Window window, Atom type, long first, long second,
+// Waits for a client message of `type` on `window` whose first three data words are `first`, `second` and
+// `third`.
+bool WaitForMessage(Display* d, Window window, Atom type, long first, long second, long third,
                     std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         while (XPending(d) > 0) {
             XEvent e;
             XNextEvent(d, &e);
             if (e.type == ClientMessage && e.xclient.window == window && e.xclient.message_type == type &&
-                e.xclient.data.l[0] == first && e.xclient.data.l[1] == second)
+                e.xclient.data.l[0] == first && e.xclient.data.l[1] == second && e.xclient.data.l[2] == third)
                 return true;
         }
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -245,7 +246,9 @@ bool WaitForEventsHandled(const std::string& display, const std::string& window,
         XSendEvent(d.get(), target, False, NoEventMask, &e);
         XSync(d.get(), False);
         if (lastError != 0) return false; // the window is gone
-        if (!WaitForMessage(d.get(), root, protocols, static_cast<long>(ping), round, deadline)) return false;
+        if (!WaitForMessage(d.get(), root, protocols, static_cast<long>(ping), round,
+                            static_cast<long>(target), deadline))
+            return false;
     }
     return true;
 }
