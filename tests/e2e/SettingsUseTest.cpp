@@ -287,6 +287,7 @@ TEST_F(SettingsInUse, AChosenNameWithALineBreakIsRefused) {
     ASSERT_TRUE(WaitUntil([&] {
         return Windows({"--class", "vemosss"}).size() == 3;
     })) << "the chooser offers the name";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *chooser)) << "the offer is ready for keys";
     saver.Xdotool({"key", "--delay", "100", "Down", "Return"});
     std::vector<std::string> shown;
     ASSERT_TRUE(WaitUntil([&] {

@@ -72,16 +72,27 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
 // With the sound off the second picture stays for Time4Pic2 seconds, and the wait ends with the saver.
 TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond) {
     Saver saver{x};
-    // A slow step: at an edge the face overshoots by at most a step, and its red must stay on screen.
+    // A slow step: at an edge the face overshoots by at most a step.
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Bounce\r\nSpeed=5\r\nMute=True\r\n"
               "Time4Pic2=20\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    // The hurt face is the only one with red in it.
+    ASSERT_TRUE(saver.WaitForEventsHandled()) << "the saver runs its ticks";
+    // The second picture is up: the hurt face shows (the only one with red in it), or, where the first edge
+    // came with the picture still below the screen (it starts at a random height), nothing moves for a
+    // second, when otherwise the face moves a step every tick.
+    QImage last = saver.Screenshot();
+    auto since = Clock::now();
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const QImage screen = saver.Screenshot();
-            return CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20;
+            QImage screen = saver.Screenshot();
+            if (CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20) return true;
+            if (screen != last) {
+                last = std::move(screen);
+                since = Clock::now();
+                return false;
+            }
+            return Clock::now() - since >= 1s;
         },
         kPatience, 0ms))
         << "no edge event seen";
