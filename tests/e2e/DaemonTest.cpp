@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
@@ -37,13 +38,28 @@ std::string ReadmeDaemonLines() {
     return {};
 }
 
-// Processes running `program`, by the file they were started from.
+// Processes running `program`, by the file they were started from. A child that the program has forked and
+// not yet replaced by another program (libdbus starts its helper so) is still the program: it is not counted.
 int Running(const std::string& program) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    auto runs = [&](const fs::path& process) {
         std::error_code error;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-        if (!error && exe == program) ++count;
+        const fs::path exe = fs::read_symlink(process / "exe", error);
+        return !error && exe == program;
+    };
+    int count = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+        if (!runs(entry->path())) continue;
+        std::ifstream stat(entry->path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        int parent = 0;
+        char state = 0;
+        if (close != std::string::npos &&
+            std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            runs(fs::path("/proc") / std::to_string(parent)))
+            continue;
+        ++count;
     }
     return count;
 }
