@@ -58,7 +58,9 @@ run_line "$build" || fail "the build line"
 make_program=$(sed -n 's/^CMAKE_MAKE_PROGRAM:[A-Z]*=//p' "$copy/build/CMakeCache.txt")
 if owner=$(dpkg -S "$(readlink -f "$make_program")" 2>/dev/null); then
   owner=${owner%%:*}
-  "$source/scripts/dev" packages | grep -qx "$owner" ||
+  # Read whole first: grep -q may stop reading early, and the writer's broken pipe would count as failure.
+  setup_packages=$("$source/scripts/dev" packages)
+  grep -qx "$owner" <<<"$setup_packages" ||
     fail "$make_program (package $owner) is not among the packages scripts/dev setup installs"
 fi
 
