@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/MediaFile.h"
+#include "platform/MetafileTimeLimit.h"
 #include "platform/Termination.h"
 
 #include <Magick++.h>
@@ -226,7 +227,8 @@ std::shared_ptr<const QImage> DecodeIcon(std::string_view bytes) {
     return DecodeWithMagick(one, "ICO");
 }
 
-// Reads from the drawing child until its time is up; a signal to end the program ends the wait at once.
+// Reads `size` bytes from the drawing child: false when it ends first or stalls past `deadline`. A signal to
+// end the program ends the wait at once.
 bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::time_point deadline) {
     while (size > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
@@ -262,6 +264,7 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         if (::getppid() != parent) ::_exit(1);
         for (int sig : kTerminationSignals) std::signal(sig, SIG_DFL);
         ::close(fds[0]);
+        if (!LimitMetafileDrawing()) ::_exit(1);
         auto image = DecodeWithMagick(bytes, "WMF");
         std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
         bool ok = ::write(fds[1], size, sizeof size) == sizeof size;
@@ -278,7 +281,8 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         ::_exit(ok ? 0 : 1);
     }
     ::close(fds[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMetafileSeconds);
+    // The child ends itself at its processor-time limit; this only ends a wait for one that stalls.
+    auto deadline = std::chrono::steady_clock::now() + kMetafileWallClockBound;
     std::int32_t size[2] = {0, 0};
     std::shared_ptr<const QImage> result;
     if (ReadFully(fds[0], reinterpret_cast<char*>(size), sizeof size, deadline) &&

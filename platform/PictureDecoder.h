@@ -15,10 +15,6 @@ class QImage;
 namespace platform {
 
 inline constexpr int kMaxPictureSide = 16384;
-// Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
-// crafted ones: each is drawn in a child process, and one that takes longer than this (what a saver's
-// start can bear) cannot be used.
-inline constexpr int kMetafileSeconds = 2;
 
 enum class PictureFormat { Unknown, Bmp, HeaderlessDib, Icon, Metafile };
 

@@ -83,6 +83,11 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
     if (!attributes) return nullptr;
     const xcb_visualid_t visualId = attributes->visual;
     std::free(attributes);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry) return nullptr;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
     const xcb_setup_t* setup = xcb_get_setup(connection);
     std::uint8_t depth = 0;
     const xcb_visualtype_t* visual = FindVisual(setup, visualId, &depth);
@@ -102,11 +107,11 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
         xcb_disconnect(own);
         return nullptr;
     }
-    return std::unique_ptr<XcbCanvas>(new XcbCanvas(own, window, depth));
+    return std::unique_ptr<XcbCanvas>(new XcbCanvas(own, window, root, depth));
 }
 
-XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth)
-    : connection_(connection), window_(window), depth_(depth) {
+XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth)
+    : connection_(connection), window_(window), root_(root), depth_(depth) {
     // Without graphics exposures off every copy answers with an event that wakes the toolkit twice.
     const std::uint32_t plain[] = {0};
     solid_ = xcb_generate_id(connection_);
@@ -160,7 +165,9 @@ const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
     });
     auto entry =
         std::make_unique<Uploaded>(Uploaded{image, back, width, height, xcb_generate_id(connection_)});
-    xcb_create_pixmap(connection_, depth_, entry->pixmap, window_, static_cast<std::uint16_t>(width),
+    // Made for the root window: a tick may draw before the canvas learns that the toolkit has replaced its
+    // window (topmost), and a pixmap made for a window that is gone would not exist.
+    xcb_create_pixmap(connection_, depth_, entry->pixmap, root_, static_cast<std::uint16_t>(width),
                       static_cast<std::uint16_t>(height));
     QImage flat = FlatPicture(holder);
     if (flat.width() != width || flat.height() != height) {

@@ -64,7 +64,7 @@ private:
         std::vector<xcb_rectangle_t> pending_; // one tiled fill, sent when the tile or its origin changes
     };
 
-    XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth);
+    XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth);
     const Uploaded& Find(const PictureHolder& holder);
     void Put(xcb_pixmap_t pixmap, const QImage& image);
     void Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint);
@@ -73,6 +73,7 @@ private:
 
     xcb_connection_t* connection_; // its own, closed with it
     xcb_window_t window_;
+    xcb_window_t root_; // the screen's: pixmaps are made for it, since the toolkit replaces its windows
     std::uint8_t depth_;
     xcb_gcontext_t solid_ = 0, tiled_ = 0, copy_ = 0;
     std::vector<std::unique_ptr<Uploaded>> uploaded_;

@@ -61,11 +61,9 @@ protected:
         dir.Write("control.ini", "[Screen Saver.Vemo's]\r\nBackground Music=" + music +
                                      "\r\nBackground Music File=" + file + "\r\n");
     }
-    // Runs the event loop until `count` notices came or `limit` passed.
-    void WaitForNotices(int count, std::chrono::milliseconds limit) {
-        for (auto end = std::chrono::steady_clock::now() + limit;
-             notices < count && std::chrono::steady_clock::now() < end;)
-            QTest::qWait(20);
+    // Runs the event loop until `count` notices came or `limit` passed; whether they came.
+    bool WaitForNotices(int count, std::chrono::milliseconds limit) {
+        return QTest::qWaitFor([&] { return notices >= count; }, static_cast<int>(limit.count()));
     }
     std::vector<std::int16_t> Output() { return ReadRawSamples(output); }
     // The loudness of each stretch of 0.1 s of output, rounded to thousands.
@@ -177,7 +175,10 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
         Settings(music, file);
         StartMusicAtLoad(*saver);
         EXPECT_NE(window->MusicPlayer().Error(), 0) << music << " " << file;
-        QTest::qWait(50);
+        // A play that failed to start has nothing running that could post a notice later: what it
+        // posted has come once the posted events are handled.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(notices, 0);
 }
@@ -194,7 +195,7 @@ TEST_F(Music, EveryCorpusMusicFile) {
         Settings(ext == ".wav" ? "Other" : "MIDI", entry.path().string());
         StartMusicAtLoad(*saver);
         ++(window->MusicPlayer().Error() == 0 ? played : refused);
-        QTest::qWait(30);
+        QTest::qWait(30); // each plays for a moment: a crash while playing counts too
         window->MusicPlayer().SetCommand("stop");
         window->MusicPlayer().SetCommand("close");
     }

@@ -555,8 +555,9 @@ TEST_F(Settings, TheRealFileChooserTakesTheFileTheUserPicks) {
         poll.stop();
         title = chooser->windowTitle();
         chooser->setDirectory(QString::fromStdString(dir.path()));
-        QTest::qWait(300); // the folder is read in the background
         auto* view = chooser->findChild<QAbstractItemView*>("listView");
+        // The folder is read in the background: its picture shows once it is read.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view && view->model()->rowCount(view->rootIndex()) > 0; }));
         for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
             listed += view->model()->index(row, 0, view->rootIndex()).data().toString() + " ";
         // As a user would: type the name and press Enter.

@@ -22,6 +22,11 @@
 
 namespace {
 
+// A closed dialog deletes itself from the event loop: the deletions asked for so far are done here.
+void HandleDeletions() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class SubDialogs : public testing::Test {
 protected:
     void SetUp() override {
@@ -69,7 +74,7 @@ TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
     Type(d->ui().newBox, "Secret");
     Type(d->ui().reenterBox, "Secret");
     d->Okay();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     auto stored = platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password");
     ASSERT_TRUE(stored);
@@ -92,7 +97,7 @@ TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff
     d->ui().oldBox->clear();
     Type(d->ui().oldBox, "OLD");
     d->Okay();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(*platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"), "");
     EXPECT_EQ(f.sys.Setting("PWProtected"), "1") << "an old password was given";
@@ -168,7 +173,7 @@ TEST_F(SubDialogs, ChangePasswordCancelAndCloseStoreNothing) {
             d->close();
         else
             d->ui().cancelButton->click();
-        QTest::qWait(20);
+        HandleDeletions();
         EXPECT_TRUE(platform::WindowEnabled(&settings));
     }
     EXPECT_FALSE(platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"));
@@ -198,7 +203,7 @@ TEST_F(SubDialogs, LogOptionsOkayCancelAndBrowse) {
     d->Browse();
     EXPECT_EQ(d->ui().pathBox->text(), "/logs/new.log") << "a cancelled chooser keeps the text";
     d->Okay();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(f.sys.Setting("Log File"), "/logs/new.log");
 
@@ -285,7 +290,7 @@ TEST_F(SubDialogs, AboutBoxKeepsItsValuesAfterItsButtonAndGathersThemAfterItsSys
     EXPECT_EQ(settings.About(), about);
     EXPECT_EQ(about->Lines()[3], "Free Heap: 12,346K") << "kept values";
     about->close();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(settings.About(), nullptr) << "unloaded";
     settings.ui().aboutButton->click();
@@ -355,7 +360,7 @@ TEST_F(SubDialogs, WhileADialogIsOpenTheSettingsKeepTheirLookAndTakeNoCommand) {
                   std::vector<std::string>{"WinHelp(" + settings.Help().file + ",1," +
                                            std::to_string(c.helpContext) + ",)"});
         dialog->close();
-        QTest::qWait(20);
+        HandleDeletions();
         EXPECT_TRUE(platform::WindowEnabled(&settings));
     }
 }
