@@ -38,20 +38,32 @@ Connection Open(const std::string& display) {
 
 } // namespace
 
-ScreenReader::ScreenReader(const std::string& display) : display_(Open(display).release()) {}
+ScreenReader::ScreenReader(const std::string& display) : display_(Open(display).release()) {
+    // A test may kill the server under the program while this connection stays open: the connection then
+    // dies, not the test (Xlib's own exit handler would end the test program).
+    if (display_)
+        XSetIOErrorExitHandler(
+            display_, [](Display*, void* self) { static_cast<ScreenReader*>(self)->broken_ = true; }, this);
+}
 
 ScreenReader::~ScreenReader() {
-    if (display_) XCloseDisplay(display_);
+    if (display_ && !broken_ && !Broken()) XCloseDisplay(display_);
+}
+
+bool ScreenReader::Broken() const {
+    if (broken_) return true;
+    pollfd p{ConnectionNumber(display_), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
 }
 
 QSize ScreenReader::Size() const {
-    if (!display_) return {};
+    if (!display_ || Broken()) return {};
     return {DisplayWidth(display_, DefaultScreen(display_)),
             DisplayHeight(display_, DefaultScreen(display_))};
 }
 
 QImage ScreenReader::Grab(const QRect& area) const {
-    if (!display_) return {};
+    if (!display_ || Broken()) return {};
     const QRect whole(QPoint(0, 0), Size());
     const QRect r = area.isEmpty() ? whole : area.intersected(whole);
     if (r.isEmpty()) return {};

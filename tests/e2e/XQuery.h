@@ -31,7 +31,10 @@ public:
     QImage Grab(const QRect& area = {}) const;
 
 private:
+    // Whether the server has gone: the connection then takes no more requests.
+    bool Broken() const;
     _XDisplay* display_ = nullptr;
+    bool broken_ = false;
 };
 
 // Whether the cursor on `display` has any pixel that is not transparent; nullopt when it cannot be asked.
