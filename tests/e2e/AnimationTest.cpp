@@ -88,7 +88,7 @@ TEST_F(Animation, MutedEdgeShowsTheSecondPictureForTime4Pic2Seconds) {
         Clock::time_point start, end;
         bool hurt;
     };
-    ScreenReader screen(x.Display());
+    const ScreenReader& screen = x.Screen();
     ASSERT_TRUE(screen.Connected());
     std::vector<Sample> samples;
     std::vector<double> runs;

@@ -92,14 +92,21 @@ XServer::XServer(const std::string& screen, const std::vector<std::string>& extr
     if (!number.empty()) display_ = ":" + number;
 }
 
+const ScreenReader& XServer::Screen() const {
+    if (!screen_) screen_ = std::make_unique<ScreenReader>(display_);
+    return *screen_;
+}
+
 void XServer::Kill() {
     if (pid_ <= 0) return;
+    screen_.reset();
     kill(pid_, SIGKILL);
     WaitPid(pid_, 5s);
     pid_ = -1;
 }
 
 XServer::~XServer() {
+    screen_.reset(); // while the server can still hear it close
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         if (!WaitPid(pid_, 5s)) {
@@ -322,8 +329,7 @@ std::vector<int> Saver::WaitForSettledGeometry(const std::string& window) const 
 }
 
 QImage Saver::Screenshot() const {
-    if (!screen_) screen_ = std::make_unique<ScreenReader>(x_.Display());
-    return screen_->Grab();
+    return x_.Screen().Grab();
 }
 
 bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {

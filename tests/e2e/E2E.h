@@ -36,12 +36,16 @@ public:
     XServer& operator=(const XServer&) = delete;
     bool Running() const { return pid_ > 0 && !display_.empty(); }
     const std::string& Display() const { return display_; }
-    // Ends the server at once, as a crash or the end of a session does: every client's connection breaks.
+    // Ends the server at once, as a crash or the end of a session does: every client's connection breaks
+    // (the test's own screen connection is closed first).
     void Kill();
+    // The test's own connection for reading the screen, opened at first use.
+    const ScreenReader& Screen() const;
 
 private:
     int pid_ = -1;
     std::string display_;
+    mutable std::unique_ptr<ScreenReader> screen_;
 };
 
 struct Result {
@@ -129,7 +133,6 @@ public:
 
 private:
     const XServer& x_;
-    mutable std::unique_ptr<ScreenReader> screen_; // opened at the first screenshot
 };
 
 // How many pixels of `image` in `area` are close to `colour`.

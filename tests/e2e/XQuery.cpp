@@ -39,15 +39,15 @@ Connection Open(const std::string& display) {
 } // namespace
 
 ScreenReader::ScreenReader(const std::string& display) : display_(Open(display).release()) {
-    // A test may kill the server under the program while this connection stays open: the connection then
-    // dies, not the test (Xlib's own exit handler would end the test program).
+    // A server that ends under this connection (XServer::Kill closes it first) breaks it, not the test:
+    // Xlib's own exit handler would end the test program.
     if (display_)
         XSetIOErrorExitHandler(
             display_, [](Display*, void* self) { static_cast<ScreenReader*>(self)->broken_ = true; }, this);
 }
 
 ScreenReader::~ScreenReader() {
-    if (display_ && !broken_ && !Broken()) XCloseDisplay(display_);
+    if (display_ && !Broken()) XCloseDisplay(display_);
 }
 
 bool ScreenReader::Broken() const {
