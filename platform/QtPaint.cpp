@@ -14,6 +14,30 @@ void PainterDC::Blit(int x, int y, int cx, int cy, const PictureHolder& source, 
     if (image) painter.drawImage(target, *image, QRect(xSrc, ySrc, cx, cy));
 }
 
+void PaintBackground(QPainter& painter, const QRegion& region, std::uint32_t backColor,
+                     TiledBackground& background) {
+    const auto& fills = background.Fills();
+    for (const QRect& r : region)
+        if (!background.Covers(Rect{r.x(), r.y(), r.width(), r.height()}))
+            painter.fillRect(r, ColorFromRgb(backColor));
+    for (const TiledBackground::Fill& fill : fills) {
+        const auto& image = fill.tile->Image();
+        QBrush tiles;
+        if (image) {
+            tiles = QBrush(*image);
+            tiles.setTransform(QTransform::fromTranslate(fill.originX, fill.originY));
+        }
+        const bool showsBackColor = !image || image->hasAlphaChannel();
+        for (const Rect& part : fill.area)
+            for (const QRect& r : region) {
+                const QRect in = QRect(part.left, part.top, part.width, part.height).intersected(r);
+                if (in.isEmpty()) continue;
+                if (showsBackColor) painter.fillRect(in, ColorFromRgb(fill.tile->BackColor()));
+                if (image) painter.fillRect(in, tiles);
+            }
+    }
+}
+
 QImage FlatPicture(const PictureHolder& holder) {
     const auto& image = holder.Image();
     if (image && !image->hasAlphaChannel()) return image->convertToFormat(QImage::Format_RGB32);

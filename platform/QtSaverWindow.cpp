@@ -1,5 +1,6 @@
 #include "platform/QtSaverWindow.h"
 
+#include "platform/Platform.h"
 #include "platform/QtPaint.h"
 #include "platform/ServerDrawing.h"
 
@@ -99,10 +100,9 @@ void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal scale = devicePixelRatioF();
     painter.scale(1 / scale, 1 / scale);
-    const QRect dirty = Scaled(event->rect(), scale);
-    painter.fillRect(dirty, ColorFromRgb(saver_->backColor_));
-    PainterDC dc(painter, dirty);
-    if (saver_->events_.paint) saver_->events_.paint(&dc);
+    QRegion dirty;
+    for (const QRect& r : event->region()) dirty += Scaled(r, scale);
+    PaintBackground(painter, dirty, saver_->backColor_, saver_->background_);
 }
 
 void QtSaverWindow::Cover::mousePressEvent(QMouseEvent*) {
@@ -176,24 +176,21 @@ void QtSaverWindow::paintEvent(QPaintEvent* event) {
     if (canvas_) {
         for (const QRect& r : event->region()) {
             const QRect d = Scaled(r, scale);
-            canvas_->Repaint(Rect{d.x(), d.y(), d.width(), d.height()}, main_, events_.paint);
+            canvas_->Repaint(Rect{d.x(), d.y(), d.width(), d.height()}, main_, background_);
         }
+        CheckCanvas();
         return;
     }
     QPainter painter(this);
     painter.scale(1 / scale, 1 / scale);
     QRegion region;
     for (const QRect& r : event->region()) region += Scaled(r, scale);
-    const QRect dirty = region.boundingRect();
     const QRect picture = ToQRect(main_.Bounds());
     const auto& image = main_.Image();
     const bool opaquePicture = image && !image->hasAlphaChannel() && image->size() == picture.size();
-    // Only what the picture does not cover opaquely needs the background: small fills stay on this thread.
-    const QRegion background = opaquePicture ? region.subtracted(picture) : region;
-    for (const QRect& r : background) painter.fillRect(r, ColorFromRgb(backColor_));
-    PainterDC dc(painter, dirty);
-    if (events_.paint) events_.paint(&dc);
-    if (picture.intersects(dirty)) {
+    // Only what the picture does not cover opaquely needs the background.
+    PaintBackground(painter, opaquePicture ? region.subtracted(picture) : region, backColor_, background_);
+    if (region.intersects(picture)) {
         if (!opaquePicture) painter.fillRect(picture, ColorFromRgb(main_.BackColor()));
         if (image) painter.drawImage(picture.topLeft(), *image);
     }
@@ -201,7 +198,16 @@ void QtSaverWindow::paintEvent(QPaintEvent* event) {
 
 void QtSaverWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (events_.resize) events_.resize();
+    Resized();
+}
+
+void QtSaverWindow::CanvasFailed() {
+    // Qt's own connection may still work: its backing store takes over.
+    canvas_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    platform::Current().ReportProblem("drawing the saver through the toolkit from here on");
+    update();
+    for (auto& cover : covers_) cover->update();
 }
 
 bool QtSaverWindow::OverPicture(const QPointF& devicePos) const {

@@ -40,6 +40,7 @@ public:
 protected:
     void PictureMoved(const Rect& before) override;
     void BackgroundChanged() override;
+    void CanvasFailed() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
