@@ -19,10 +19,11 @@
 #include <QImage>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,15 +199,28 @@ std::string QtPlatform::ProgramDirectory() {
     return app_ ? QCoreApplication::applicationDirPath().toStdString() : std::string(".");
 }
 
-void QtPlatform::ProcessMessages() {
+void QtPlatform::ProcessMessages(double waitSeconds) {
+    if (!app_) return;
+    // What is pending first: a timer that fires while the X server's events wait in the queue (the caller
+    // may be that timer's handler) has already taken the wake-up that would have ended the rest below.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Callers poll in a loop; a short rest keeps that from spinning a core.
-    QThread::usleep(500);
+    if (!(waitSeconds > 0)) return;
+    // Then the event loop sleeps until a message, a timer or a signal comes: no polling while nothing
+    // happens.
+    if (!wake_) {
+        wake_ = std::make_unique<QTimer>();
+        wake_->setSingleShot(true);
+        wake_->setTimerType(Qt::PreciseTimer);
+    }
+    constexpr double kLongest = 24.0 * 60 * 60;
+    wake_->start(static_cast<int>(std::ceil(std::min(waitSeconds, kLongest) * 1000)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_->stop();
 }
 
 bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
                         int ySrc, std::uint32_t) {
-    auto* target = dynamic_cast<BlitTarget*>(dest);
+    BlitTarget* target = dest ? dest->Target() : nullptr;
     PictureHolder* holder = HolderOf(src);
     if (!target || !holder) return false;
     target->Blit(x, y, cx, cy, *holder, xSrc, ySrc);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QApplication;
+class QTimer;
 
 namespace platform {
 
@@ -53,7 +54,7 @@ public:
     bool WinHelp(Window* owner, std::string_view file, unsigned command, unsigned long context,
                  std::string_view key) override;
     std::string ProgramDirectory() override;
-    void ProcessMessages() override;
+    void ProcessMessages(double waitSeconds) override;
     bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc, int ySrc,
                 std::uint32_t rop) override;
     unsigned waveOutGetNumDevs() override;
@@ -78,6 +79,7 @@ private:
     ProfileFiles profiles_;
     ScreenSaverInhibitor inhibitor_;
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTimer> wake_; // ends a rest in ProcessMessages
     int cursorCount_ = 0;
     bool hosted_ = false;
     std::uint32_t hostWindow_ = 0;
