@@ -89,12 +89,22 @@ void QtPlatform::OnTerminate(std::function<void()> handler) {
 
 int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                         char* buffer, int size, std::string_view file) {
-    return profiles_.GetPrivateProfileString(section, key, def, buffer, size, file);
+    if (!buffer || size <= 0) return 0;
+    AssignWindowsDirectoryPath(windowsDir_);
+    if (const std::string* kept = readCache_.Find(windowsDir_, section, key, def, size, file)) {
+        std::memcpy(buffer, kept->data(), kept->size());
+        buffer[kept->size()] = '\0';
+        return static_cast<int>(kept->size());
+    }
+    const int n = profiles_.GetPrivateProfileString(section, key, def, buffer, size, file);
+    readCache_.Keep(section, key, def, size, file, std::string_view(buffer, static_cast<std::size_t>(n)));
+    return n;
 }
 
 int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                           std::string_view value, std::string_view file) {
     std::string error;
+    readCache_.Forget();
     int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
     if (!ok) ReportProblem("settings not written: " + error);
     return ok;
@@ -106,6 +116,7 @@ void QtPlatform::BeginProfileWrites() {
 
 int QtPlatform::CommitProfileWrites() {
     std::string error;
+    readCache_.Forget();
     int ok = profiles_.CommitWrites(&error);
     if (!ok) ReportProblem("settings not written: " + error);
     return ok;

@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/ProfileFiles.h"
+#include "platform/ProfileReadCache.h"
 #include "platform/ScreenSaverInhibitor.h"
 
 #include <functional>
@@ -77,6 +78,8 @@ public:
 
 private:
     ProfileFiles profiles_;
+    ProfileReadCache readCache_;
+    std::string windowsDir_; // kept between reads for its storage
     ScreenSaverInhibitor inhibitor_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QTimer> wake_; // ends a rest in ProcessMessages
