@@ -126,6 +126,30 @@ TEST(VerticalStep, DownThenUpInANewColumnWithTheDefaultFlag) {
               std::vector<std::string>{"sndPlaySound(/sounds/bang.wav,0)"});
 }
 
+// A step that lands exactly on an edge turns there, at both ends: the bounds are inclusive.
+TEST(HorizontalAndVertical, LandingExactlyOnAnEdgeTurns) {
+    struct Case {
+        void (*step)(Saver&);
+        bool horizontal;
+    };
+    for (Case c : {Case{&HorizontalStep, true}, Case{&VerticalStep, false}}) {
+        World w(640, 480, c.horizontal ? 64 : 48); // ten steps to the far edge
+        w.saver.state.TravelForward = true;
+        w.window.main.Move(0, 0);
+        const auto position = [&] { return c.horizontal ? w.window.main.Left() : w.window.main.Top(); };
+        for (int i = 0; i < 9; ++i) c.step(w.saver);
+        EXPECT_TRUE(w.saver.state.TravelForward) << "one step short of the edge";
+        c.step(w.saver);
+        EXPECT_FALSE(w.saver.state.TravelForward) << "on the far edge exactly";
+        EXPECT_EQ(position(), c.horizontal ? 640 : 480);
+        for (int i = 0; i < 9; ++i) c.step(w.saver);
+        EXPECT_FALSE(w.saver.state.TravelForward) << "one step short of the near edge";
+        c.step(w.saver);
+        EXPECT_TRUE(w.saver.state.TravelForward) << "on the near edge exactly";
+        EXPECT_EQ(position(), 0);
+    }
+}
+
 TEST(HorizontalAndVertical, AZeroScreenGivesAnEdgeEventOnEveryTick) {
     for (auto step : {&HorizontalStep, &VerticalStep}) {
         World w(0, 0, 5);
