@@ -26,8 +26,8 @@ inline QColor ColorFromRgb(std::uint32_t rgb) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// Paints `region` of a saver window: its back colour where no tile covers it, then the tiles.
-void PaintBackground(QPainter& painter, const QRegion& region, std::uint32_t backColor,
+// Paints `area` of a saver window: its back colour where no tile covers it, then the tiles.
+void PaintBackground(QPainter& painter, const QRect& area, std::uint32_t backColor,
                      TiledBackground& background);
 
 // The holder's picture as it shows on screen: over the holder's back colour where it is transparent.

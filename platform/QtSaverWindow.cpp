@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -59,8 +61,23 @@ QRect QtSaverWindow::ToLogical(const Rect& device) const {
 }
 
 void QtSaverWindow::PictureMoved(const Rect& before) {
+    const Rect after = main_.Bounds();
+    const bool samePicture = main_.Image().get() == shownImage_ && main_.BackColor() == shownBackColor_ &&
+                             before.width == after.width && before.height == after.height;
+    shownImage_ = main_.Image().get();
+    shownBackColor_ = main_.BackColor();
+    const int dx = after.left - before.left, dy = after.top - before.top;
+    // The same picture a step away: the backing store moves what it shows (on the X server, where it keeps
+    // a copy), and only what the picture uncovered is painted. In logical pixels only where they are the
+    // device's.
+    if (samePicture && devicePixelRatioF() == 1 && std::abs(dx) < after.width &&
+        std::abs(dy) < after.height) {
+        const QRect both = ToQRect(before).united(ToQRect(after));
+        scroll(dx, dy, both);
+        return;
+    }
     update(ToLogical(before));
-    update(ToLogical(main_.Bounds()));
+    update(ToLogical(after));
 }
 
 void QtSaverWindow::BackgroundChanged() {
@@ -100,9 +117,11 @@ void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal scale = devicePixelRatioF();
     painter.scale(1 / scale, 1 / scale);
-    QRegion dirty;
-    for (const QRect& r : event->region()) dirty += Scaled(r, scale);
-    PaintBackground(painter, dirty, saver_->backColor_, saver_->background_);
+    for (const QRect& r : event->region()) {
+        const QRect dirty = Scaled(r, scale);
+        painter.setClipRect(dirty);
+        PaintBackground(painter, dirty, saver_->backColor_, saver_->background_);
+    }
 }
 
 void QtSaverWindow::Cover::mousePressEvent(QMouseEvent*) {
@@ -183,15 +202,19 @@ void QtSaverWindow::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.scale(1 / scale, 1 / scale);
-    QRegion region;
-    for (const QRect& r : event->region()) region += Scaled(r, scale);
     const QRect picture = ToQRect(main_.Bounds());
     const auto& image = main_.Image();
     const bool opaquePicture = image && !image->hasAlphaChannel() && image->size() == picture.size();
-    // Only what the picture does not cover opaquely needs the background.
-    PaintBackground(painter, opaquePicture ? region.subtracted(picture) : region, backColor_, background_);
-    if (region.intersects(picture)) {
-        if (!opaquePicture) painter.fillRect(picture, ColorFromRgb(main_.BackColor()));
+    // Rectangle by rectangle, each the painter's clip: Qt then copies pictures straight, where a clip of
+    // several rectangles sends them through its thread pool.
+    for (const QRect& r : event->region()) {
+        const QRect dirty = Scaled(r, scale);
+        painter.setClipRect(dirty);
+        // Only what the picture does not cover opaquely needs the background.
+        for (const QRect& part : opaquePicture ? QRegion(dirty).subtracted(picture) : QRegion(dirty))
+            PaintBackground(painter, part, backColor_, background_);
+        if (!dirty.intersects(picture)) continue;
+        if (!opaquePicture) painter.fillRect(picture & dirty, ColorFromRgb(main_.BackColor()));
         if (image) painter.drawImage(picture.topLeft(), *image);
     }
 }

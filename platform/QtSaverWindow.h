@@ -93,6 +93,9 @@ private:
     QRect ToLogical(const Rect& device) const;
 
     HeldKeys lock_{this};
+    // The picture last put on screen through the toolkit: a move of the same one is a scroll.
+    const QImage* shownImage_ = nullptr;
+    std::uint32_t shownBackColor_ = 0;
     std::vector<std::unique_ptr<Cover>> covers_;
     bool pressedOnPicture_ = false;
     bool pressed_ = false;

@@ -12,14 +12,13 @@ SaverWindowBase::SaverWindowBase(std::unique_ptr<MMControl> musicPlayer) : music
         canvas_->PictureChanged(main_, before, background_);
         CheckCanvas();
     });
-    // Uploaded when loaded, so that the edge event only copies. A paint handler may draw any holder but
-    // the moving one.
+    // Uploaded when loaded, so that the edge event only copies.
     second_.OnChange([this](const Rect&) {
-        background_.Invalidate();
         if (canvas_) canvas_->Upload(second_);
         CheckCanvas();
     });
-    spare_.OnChange([this](const Rect&) { background_.Invalidate(); });
+    // The paint handler draws the pattern: what it drew is asked again when the pattern changes (the other
+    // holders change at every edge event).
     pattern_.OnChange([this](const Rect&) {
         background_.Invalidate();
         if (canvas_) canvas_->Upload(pattern_);
