@@ -15,9 +15,12 @@ namespace {
 constexpr std::uint32_t kDirectoryEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                            IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
                                            IN_MOVE_SELF;
-// On the way to it: the next part of the path made, replaced or removed, or this part going.
-constexpr std::uint32_t kAncestorEvents =
-    IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+// A folder on the way to it going (removed, or renamed with another put in its place). Only that: a watch
+// on what happens inside a folder makes the kernel mark every entry of it that it holds in memory, which
+// takes milliseconds for a folder such as /tmp or a home folder.
+constexpr std::uint32_t kAncestorEvents = IN_DELETE_SELF | IN_MOVE_SELF;
+// The deepest folder there is, while the directory does not exist: the next part of the path coming.
+constexpr std::uint32_t kArrivalEvents = IN_CREATE | IN_MOVED_TO;
 constexpr std::uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 // File systems whose every change passes through this machine's kernel, so that inotify hears of it.
@@ -85,7 +88,9 @@ void DirectoryWatch::Arm() {
             fd_, folder.c_str(), (last ? kDirectoryEvents : kAncestorEvents) | IN_ONLYDIR | IN_MASK_ADD);
         if (watch < 0) {
             // A part that does not exist (yet): the folder above it tells when it comes.
-            if ((errno == ENOENT || errno == ENOTDIR) && !steps_.empty()) break;
+            if ((errno == ENOENT || errno == ENOTDIR) && !steps_.empty() &&
+                ::inotify_add_watch(fd_, deepest.c_str(), kArrivalEvents | IN_ONLYDIR | IN_MASK_ADD) >= 0)
+                break;
             usable_ = false;
             return;
         }

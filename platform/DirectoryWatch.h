@@ -1,7 +1,8 @@
 // Tells whether anything in a directory, or on the path that leads to it, may have changed: a file written,
 // created, replaced by a rename, removed or given other permissions, by this process or another one; the
-// directory itself removed, replaced or created (it need not exist yet). Asking costs one read of an
-// inotify descriptor that has nothing to say, not a look at the files.
+// directory or a folder on its path removed or renamed (and another put in its place), or the directory
+// created (it need not exist yet). Not heard of: a symbolic link on the path turned to point elsewhere.
+// Asking costs one read of an inotify descriptor that has nothing to say, not a look at the files.
 #pragma once
 
 #include <string>

@@ -60,6 +60,8 @@ QtPlatform::~QtPlatform() = default;
 void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     if (app_) return;
     if (use == Toolkit::Animation) {
+        // The load handler asks whether a sound can be heard: found out meanwhile, on another thread.
+        StartAudioProbe();
         // Shared-memory frames make every small repaint a round trip to the X server, and the GLib loop
         // adds wake-ups: both cost more than they save when a small picture moves every 10 ms.
         if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
