@@ -28,8 +28,10 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     chooser_.DialogTitle = QStringLiteral("What log file do you want to use?");
     chooser_.Filter = QStringLiteral("Log files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     chooser_.DefaultExt = QStringLiteral("log");
-    // control.ini holds Windows-1252 text: the box takes no character that it cannot hold.
-    ui_->pathBox->setValidator(new platform::AnsiValidator(ui_->pathBox->maxLength(), ui_->pathBox));
+    // The box takes no line break, and no character that control.ini cannot hold: a Windows-1252 file lacks
+    // most of Unicode.
+    ui_->pathBox->setValidator(new platform::AnsiValidator(
+        ui_->pathBox->maxLength(), ui_->pathBox, platform::Current().ProfileHoldsUnicode(kIniFile)));
     connect(ui_->okayButton, &QPushButton::clicked, this, &LogOptionsDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &LogOptionsDialog::Cancel);
     connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
@@ -52,15 +54,16 @@ void LogOptionsDialog::Load() {
 void LogOptionsDialog::Okay() {
     const std::string path = platform::StoredTextOf(ui_->pathBox);
     // A log that cannot be written would be skipped at every event without a word: say so now.
-    std::string why;
-    if (!path.empty() && !platform::Current().CanWriteFile(path, &why)) {
+    if (platform::Status writable = path.empty() ? platform::Ok() : platform::Current().CanWriteFile(path);
+        !writable) {
         Problem(QStringLiteral("The log file cannot be written there (%1). Choose another file.")
-                    .arg(QString::fromStdString(why)));
+                    .arg(QString::fromStdString(writable.reason())));
         return;
     }
     if (!WriteSetting(setting::kLogFile, path)) {
-        Problem(QStringLiteral("The log file's name could not be saved to %1.")
-                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))));
+        Problem(QStringLiteral("The log file's name could not be saved to %1 (%2).")
+                    .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
+                         QString::fromStdString(platform::Current().ProfileWriteProblem())));
         return;
     }
     Close();
@@ -76,10 +79,15 @@ void LogOptionsDialog::Browse() {
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
     if (chooser_.FileName.isEmpty()) return;
-    if (!platform::CanStore(chooser_.FileName)) {
-        Problem(QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose another "
-                               "file.")
-                    .arg(chooser_.FileName));
+    if (auto why =
+            platform::WhyUnstorable(chooser_.FileName, platform::Current().ProfileHoldsUnicode(kIniFile))) {
+        Problem(
+            *why == platform::Unstorable::LineBreak
+                ? QStringLiteral("The name of the file you chose has a line break in it, which control.ini "
+                                 "cannot hold. Choose another file.")
+                : QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose "
+                                 "another file.")
+                      .arg(chooser_.FileName));
         return;
     }
     ui_->pathBox->setText(chooser_.FileName);
@@ -98,10 +106,9 @@ void LogOptionsDialog::ClearLog() {
                          platform::MsgButtons::YesNo) != platform::kIdYes)
         return;
     const std::string file = LogFilePath();
-    std::string why;
-    if (!platform::Current().ReplaceFile(file, "\r\n", &why))
+    if (platform::Status cleared = platform::Current().ReplaceFile(file, "\r\n"); !cleared)
         Problem(QStringLiteral("The log file %1 could not be cleared (%2); it was left as it was.")
-                    .arg(platform::FromAnsi(file), QString::fromStdString(why)));
+                    .arg(platform::FromAnsi(file), QString::fromStdString(cleared.reason())));
 }
 
 void LogOptionsDialog::Problem(const QString& text) {

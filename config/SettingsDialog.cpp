@@ -406,9 +406,10 @@ bool SettingsDialog::SaveOptions() {
     }
     // A save that cannot be written must not end the program and lose the edits.
     platform::MsgBox(this,
-                     QStringLiteral("The options could not be saved to %1. Check that the folder exists and "
-                                    "can be written, then try again.")
-                         .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile))),
+                     QStringLiteral("The options could not be saved to %1 (%2). Check that the folder exists "
+                                    "and can be written, then try again.")
+                         .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
+                              QString::fromStdString(platform::Current().ProfileWriteProblem())),
                      QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation,
                      platform::MsgButtons::Ok);
     return false;
@@ -481,13 +482,20 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
 }
 
 bool SettingsDialog::Storable(const QString& file) {
-    if (platform::CanStore(file)) return true;
-    // control.ini holds Windows-1252 text: a name it cannot hold would be stored as something else.
-    platform::MsgBox(this,
-                     QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Rename "
-                                    "the file or choose another one.")
-                         .arg(file),
-                     windowTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+    // A Windows-1252 control.ini cannot hold every name, and no control.ini a line break: a name it cannot
+    // hold would be stored as something else, and a line break would add lines of its own.
+    const auto why = platform::WhyUnstorable(file, platform::Current().ProfileHoldsUnicode(kIniFile));
+    if (!why) return true;
+    const QString text =
+        *why == platform::Unstorable::LineBreak
+            ? QStringLiteral(
+                  "The name of the file you chose has a line break in it, which control.ini cannot "
+                  "hold. Rename the file or choose another one.")
+            : QStringLiteral(
+                  "The name \"%1\" has characters that control.ini cannot hold. Rename the file or "
+                  "choose another one.")
+                  .arg(file);
+    platform::MsgBox(this, text, windowTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
     return false;
 }
 

@@ -122,7 +122,11 @@ SaveOutcome WriteOptions(const OptionsEdited& o) {
     if (o.soundCaption == caption::kSoundNothing) write(setting::kSound, {});
     write(setting::kMute, Flag(o.mute));
     write(setting::kMethod, MethodWord(o.method));
-    if (!InRange(o.seconds, setting::kTime4Pic2Range)) return SaveOutcome::OutOfRange;
+    if (!InRange(o.seconds, setting::kTime4Pic2Range)) {
+        // The writes made so far stay; that they could not be made matters more than the range.
+        written = batch.Commit() != 0 && written;
+        return written ? SaveOutcome::OutOfRange : SaveOutcome::NotWritten;
+    }
     write(setting::kTime4Pic2, std::to_string(CLng(o.seconds)));
     write(setting::kColour, std::to_string(o.swatchColour));
     write(setting::kIgnoreMouse, Flag(o.ignoreMouse));

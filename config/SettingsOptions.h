@@ -55,7 +55,8 @@ struct OptionsEdited {
 enum class SaveOutcome { Saved, OutOfRange, NotWritten };
 
 // Writes every option, in one replacement of control.ini. A speed out of range writes nothing; seconds out
-// of range stop the writes there, keeping the ones made before. NotWritten when a write failed.
+// of range stop the writes there, keeping the ones made before. NotWritten when a write failed: then
+// nothing has changed.
 SaveOutcome WriteOptions(const OptionsEdited& options);
 
 // Cancel and the Close command are refused for a speed below the range, or above it after an edit.

@@ -65,17 +65,24 @@ void ChangePasswordDialog::Okay() {
         ui_->messageLine->setText(QStringLiteral("First password doesn't match old password!"));
         return;
     case PasswordChange::Stored:
-        StorePassword(EncodePassword(newEntry));
+        if (!StorePassword(EncodePassword(newEntry))) return NotSaved();
         break;
     case PasswordChange::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
-        StorePassword(EncodePassword(newEntry));
-        WriteSetting(setting::kPWProtected, value::kOff);
-        batch.Commit();
+        const bool written =
+            StorePassword(EncodePassword(newEntry)) && WriteSetting(setting::kPWProtected, value::kOff) != 0;
+        if (batch.Commit() == 0 || !written) return NotSaved();
         break;
     }
     }
     Close();
+}
+
+void ChangePasswordDialog::NotSaved() {
+    // The entries stay, so that Okay can try again once control.ini can be written.
+    win::MessageBeep();
+    ui_->messageLine->setText(
+        QStringLiteral("The password could not be saved!  The old password still applies."));
 }
 
 void ChangePasswordDialog::Cancel() {

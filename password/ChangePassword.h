@@ -28,6 +28,8 @@ protected:
 
 private:
     void Close();
+    // A new password that could not be written: say so, and stay open.
+    void NotSaved();
     Ui::ChangePassword* ui_;
     QPointer<QWidget> opener_;
     platform::QtWindow window_{this};

@@ -67,14 +67,9 @@ std::string ReadStoredPassword() {
     return {};
 }
 
-void StorePassword(std::string_view encoded) {
-    // A reader takes one pair of matching quotes off a value ("exmx" encodes as 'Hz'): such a value goes
-    // inside one more pair, so that this reader and Windows' own give it back whole.
-    const bool quoted = encoded.size() >= 2 && (encoded.front() == '"' || encoded.front() == '\'') &&
-                        encoded.back() == encoded.front();
-    if (!quoted) {
-        WriteSetting(setting::kPassword, encoded);
-        return;
-    }
-    WriteSetting(setting::kPassword, encoded.front() + std::string(encoded) + encoded.back());
+bool StorePassword(std::string_view encoded) {
+    // An encoded form can begin or end with a blank, or with a pair of matching quotes ("exmx" encodes as
+    // 'Hz'): the profile routines write such a value inside one more pair of quotes, so that this reader
+    // and Windows' own give it back whole.
+    return WriteSetting(setting::kPassword, encoded) != 0;
 }

@@ -23,4 +23,6 @@ bool MatchesStoredPassword(std::string_view plainEntry);
 
 // The stored encoded password, or the empty text when protection is off.
 std::string ReadStoredPassword();
-void StorePassword(std::string_view encoded);
+// Writes the encoded password as the shared entry; false when it could not be written (the old one then
+// still applies).
+[[nodiscard]] bool StorePassword(std::string_view encoded);

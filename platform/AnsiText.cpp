@@ -5,29 +5,24 @@
 namespace platform {
 
 std::optional<std::string> ToAnsi(const QString& text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar ch : text) {
-        auto a = Cp1252Of(ch.unicode());
-        if (!a) return std::nullopt;
-        out.push_back(static_cast<char>(*a));
-    }
-    return out;
+    std::string ansi = ToAnsiText(text);
+    if (HoldsWideCharacters(ansi)) return std::nullopt;
+    return ansi;
+}
+
+std::string ToAnsiText(const QString& text) {
+    return AnsiFromUtf8(text.toStdString());
 }
 
 QString FromAnsi(const std::string& bytes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char c : bytes) {
-        char16_t u = UnicodeOfCp1252(static_cast<unsigned char>(c));
-        out.append(QChar(u ? u : 0xFFFD));
-    }
-    return out;
+    return QString::fromStdString(Utf8FromAnsi(bytes));
 }
 
 QValidator::State AnsiValidator::validate(QString& input, int&) const {
-    if (input.size() > maxLength_) return Invalid;
-    return ToAnsi(input) ? Acceptable : Invalid;
+    if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n'))) return Invalid;
+    const std::string ansi = ToAnsiText(input);
+    if (!wide_ && HoldsWideCharacters(ansi)) return Invalid;
+    return ansi.size() <= static_cast<std::size_t>(maxLength_) ? Acceptable : Invalid;
 }
 
 } // namespace platform

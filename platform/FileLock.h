@@ -1,6 +1,9 @@
 // An advisory lock on a lock file, so that processes that change one file take turns.
 #pragma once
 
+#include "platform/FilePlace.h"
+#include "platform/Result.h"
+
 #include <chrono>
 #include <string>
 
@@ -9,16 +12,16 @@ namespace platform {
 // Held from a successful Acquire until the object ends (or the process does: the system drops it then).
 class FileLock {
 public:
-    FileLock() = default;
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    // Takes the lock on `path` (creating the file), trying for up to `wait`. Empty, or why not.
-    std::string Acquire(const std::string& path, std::chrono::milliseconds wait);
+    // Takes the lock on the entry `name` of the open folder `folder`, creating the file, trying for up to
+    // `wait`. The lock file is the program's own: a link or anything but a regular file there is refused,
+    // never followed or waited on. `path` names it in messages.
+    Status Acquire(int folder, const std::string& name, const std::string& path,
+                   std::chrono::milliseconds wait);
+    // The same for a lock file named by its path.
+    Status Acquire(const std::string& path, std::chrono::milliseconds wait);
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
 };
 
 } // namespace platform

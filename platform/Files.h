@@ -1,7 +1,10 @@
-// Small POSIX file helpers: whole-file reads, atomic replacement, appends.
+// The program's files: every read, replacement, append and lock goes through here (FilePlace.h has the rules
+// for the Windows directory that another account can write, FileReplacement.h the replacements, FileLock.h
+// the locks).
 #pragma once
 
-#include <chrono>
+#include "platform/Result.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,13 +22,13 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The name of a file named in control.ini as the file system spells it. Names there are Windows-1252 text;
-// this file system's are UTF-8. A name that is not valid UTF-8 and does not exist byte for byte stands for
-// the UTF-8 form of its Windows-1252 text; every other name is used as it is. The routines below take
-// names this way.
+// The name of a file named in control.ini as the file system spells it. Names there are ANSI text
+// (Cp1252.h); this file system's are UTF-8. A name that carries characters Windows-1252 lacks, or that is
+// not valid UTF-8 and does not exist byte for byte, stands for the UTF-8 form of its text; every other name
+// is used as it is. The routines below take names this way.
 std::string OnDiskName(const std::string& path);
 
-// nullopt-like: false when `path` is not a readable regular file.
+// Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.
 bool StatRegularFile(const std::string& path, FileStamp* stamp);
 
 // How much of each kind of file the program will read: far above any real file of that kind, far below
@@ -43,26 +46,25 @@ inline constexpr std::size_t kProfile = 16u << 20; // control.ini and its kind
 enum class ReadOutcome { Read, Unreadable, TooLarge };
 
 // Reads a regular file whole, refusing one larger than `limit` bytes before reading any of it (and one
-// that grows past it while being read). `bytes` is left empty unless the outcome is Read.
+// that grows past it while being read). Anything but a regular file is Unreadable, and opening it never
+// blocks (a FIFO or a device where a picture or control.ini should be). `bytes` is left empty unless the
+// outcome is Read.
 ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit);
+// The same for a regular file already open.
+ReadOutcome ReadOpenFile(int fd, std::string* bytes, std::size_t limit);
 
-// The file that replacing `path` changes: the one a symbolic link names, so that the link survives.
-std::string ReplacedFile(const std::string& path);
+// Appends `bytes` to a regular file, creating it; a link on the way is followed only as MayFollowLink
+// allows (FilePlace.h), and nothing but a regular file is opened or written.
+Status AppendToFile(const std::string& path, std::string_view bytes);
+// Whether AppendToFile could write `path` now; why not, when not.
+Status CheckAppendable(const std::string& path);
 
-// Writes `bytes` to a temporary file beside `path` (".NAME.XXXXXX") and renames it over `path`, so readers
-// see either the old or the new file. Keeps the old file's permissions. Returns an empty string, or why it
-// failed.
-std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// Creates `dir` and its parents as needed.
+Status MakeDirectories(const std::string& dir);
 
-// Removes the temporary files that replacing `path` leaves when its writer dies, once they are older than
-// `age`. Only for a caller that keeps every other writer of `path` out meanwhile.
-void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age);
-
-// Opens for appending (creating the file), writes, closes. Returns an empty string, or why it failed.
-std::string AppendToFile(const std::string& path, std::string_view bytes);
-
-// Creates `dir` and its parents as needed. Returns an empty string, or why it failed.
-std::string MakeDirectories(const std::string& dir);
+// `path` as an argument of another program that takes file names: never taken for an option or an address
+// ("--help" is passed as "./--help").
+std::string FileArgument(const std::string& path);
 
 std::string DirectoryOf(const std::string& path); // "" for a bare name
 std::string BaseNameOf(const std::string& path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Picture.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,16 +30,26 @@ public:
     // KERNEL: profile files and the Windows directory.
     virtual int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                         char* buffer, int size, std::string_view file) = 0;
-    virtual int WritePrivateProfileString(std::string_view section, std::string_view key,
-                                          std::string_view value, std::string_view file) = 0;
+    // Non-zero on success. A value with a line break is refused, and so is one with a character that the
+    // file's code page lacks (ProfileHoldsUnicode).
+    [[nodiscard]] virtual int WritePrivateProfileString(std::string_view section, std::string_view key,
+                                                        std::string_view value, std::string_view file) = 0;
     virtual int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                                      std::string_view file) = 0;
     virtual int GetWindowsDirectory(char* buffer, int size) = 0;
     // Profile writes from here to the matching commit are collected, then replace each file once, so
     // that a reader or a crash sees all of them or none. Batches nest. The commit is non-zero on success;
-    // a file it cannot write is left as it was.
+    // a file it cannot write is left as it was, and a batch in which a write failed writes nothing.
     virtual void BeginProfileWrites() = 0;
-    virtual int CommitProfileWrites() = 0;
+    [[nodiscard]] virtual int CommitProfileWrites() = 0;
+    // Why the last profile write or commit that failed did not reach its file, for the dialog that says
+    // so; empty once one has succeeded since.
+    virtual std::string ProfileWriteProblem() = 0;
+    // Ends the batch begun last without writing any of it (an enclosing batch then fails at its commit).
+    virtual void DiscardProfileWrites() = 0;
+    // Whether the profile file holds Unicode text, so that a value may carry characters that Windows-1252
+    // lacks (platform/Cp1252.h); false for a missing file, which is made as Windows-1252.
+    virtual bool ProfileHoldsUnicode(std::string_view file) = 0;
 
     // USER.
     virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;
@@ -79,10 +90,12 @@ public:
     // text viewer. False and a reason when it cannot be started.
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               std::string* error) = 0;
-    // Replaces a file's contents (creating it) so that a failed write leaves the old file whole.
-    virtual bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) = 0;
+    // Replaces a file's contents (creating it) so that a failed write leaves the old file whole. Only a
+    // regular file is replaced, and a link is followed only when the user, root or the folder's owner made
+    // it: the folder may be shared with another account.
+    virtual Status ReplaceFile(const std::string& path, std::string_view bytes) = 0;
     // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
-    virtual bool CanWriteFile(const std::string& path, std::string* error) = 0;
+    virtual Status CanWriteFile(const std::string& path) = 0;
 
     // A BMP, DIB, ICO or WMF file decoded for a picture holder; an empty picture when it cannot be.
     virtual Picture LoadPicture(const std::string& path) = 0;
@@ -93,8 +106,8 @@ public:
     // The clock, the log file, the process.
     virtual double TimeOfDay() = 0; // seconds since midnight, with fractions
     virtual LocalTime Now() = 0;
-    // Appends to a file, creating it; false and a reason when it cannot.
-    virtual bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) = 0;
+    // Appends to a file, creating it, by the rules of ReplaceFile; why not, when it cannot.
+    virtual Status AppendToFile(const std::string& path, std::string_view bytes) = 0;
     virtual void ReportProblem(std::string_view message) = 0; // standard error
     [[noreturn]] virtual void EndProcess(int status) = 0;     // at once: no destructors, no close handlers
 };

@@ -22,10 +22,4 @@ DecodedProfile DecodeProfile(std::string_view bytes);
 // The file's bytes: the mark and encoding it came with, around `decoded.text`.
 std::string EncodeProfile(const DecodedProfile& decoded);
 
-// Windows-1252 from UTF-8: a character the code page cannot hold, or a byte that is not UTF-8, becomes
-// '?', as Windows' conversion to ANSI without best fit makes it. The five bytes that Windows-1252 leaves
-// undefined stand for U+0081, U+008D, U+008F, U+0090 and U+009D, both ways, as on Windows.
-std::string AnsiFromUtf8(std::string_view utf8);
-std::string Utf8FromAnsi(std::string_view ansi);
-
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ProfileFiles.h"
 
-#include "platform/FileLock.h"
+#include "platform/Cp1252.h"
+#include "platform/FileReplacement.h"
 #include "platform/ProfileEncoding.h"
 #include "platform/ProfileText.h"
 
@@ -13,17 +14,46 @@
 namespace platform {
 namespace {
 
-// A temporary file this old, found while the lock is held, belongs to a writer that died.
-constexpr std::chrono::seconds kStaleTemporary{5};
-
-std::string LockFileOf(const std::string& target) {
-    std::string dir = DirectoryOf(target);
-    return (dir.empty() ? std::string() : dir + "/") + "." + BaseNameOf(target) + ".lock";
-}
-
 std::string TooLargeWhy(const std::string& path) {
     return path + " is larger than the " + std::to_string(limits::kProfile >> 20) +
            " MiB a profile file may hold: it is read as missing and never rewritten";
+}
+
+// One file whatever the letter case of its name's last part, as Resolve finds it.
+std::string SameFileKey(const std::string& path) {
+    std::string base = BaseNameOf(path);
+    for (char& c : base)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return DirectoryOf(path) + "/" + base;
+}
+
+// A write that no file could hold fails before it is collected; one that only a Unicode file can hold,
+// when the file is not one.
+Status Storable(std::string_view section, std::string_view key, std::string_view value, bool unicode) {
+    for (std::string_view part : {section, key, value})
+        if (part.find_first_of("\r\n") != std::string_view::npos)
+            return Fail("a line break cannot go into a profile file: " + std::string(section) + ", " +
+                        std::string(key) + " not written");
+    if (!unicode)
+        for (std::string_view part : {section, key, value})
+            if (HoldsWideCharacters(part))
+                return Fail("the file holds Windows-1252 text, which lacks characters of " +
+                            std::string(section) + ", " + std::string(key) + ": not written");
+    return Ok();
+}
+
+// The writes made on a file's text, in order: all of them, or a failure.
+Status ApplyWrites(DecodedProfile& decoded, const std::vector<ProfileWrite>& writes) {
+    const bool unicode = decoded.encoding != ProfileEncoding::Ansi;
+    for (const auto& w : writes) {
+        if (Status storable = Storable(w.section, w.key, w.value, unicode); !storable) return storable;
+        Result<std::string> text = unicode ? ProfileAssign(decoded.text, Utf8FromAnsi(w.section),
+                                                           Utf8FromAnsi(w.key), Utf8FromAnsi(w.value))
+                                           : ProfileAssign(decoded.text, w.section, w.key, w.value);
+        if (!text) return Fail(text.reason());
+        decoded.text = std::move(text).value();
+    }
+    return Ok();
 }
 
 } // namespace
@@ -82,12 +112,15 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     switch (ReadWholeFile(k.path, &bytes, limits::kProfile)) {
     case ReadOutcome::Read: {
         DecodedProfile decoded = DecodeProfile(bytes);
-        k.index = ProfileIndex(decoded.encoding == ProfileEncoding::Ansi ? decoded.text
-                                                                         : AnsiFromUtf8(decoded.text));
+        k.unicode = decoded.encoding != ProfileEncoding::Ansi;
+        // Unicode text is parsed as it is, its names and values then made ANSI text: a NUL in the file
+        // still ends a value, and a carried character is not taken for one.
+        k.index = k.unicode ? ProfileIndex(decoded.text, &AnsiFromUtf8) : ProfileIndex(decoded.text);
         break;
     }
     case ReadOutcome::TooLarge:
         ReportTooLarge(k.path);
+        k.unicode = false;
         k.index = ProfileIndex(); // as if missing; kept so that the file is not opened at every read
         break;
     case ReadOutcome::Unreadable:
@@ -107,8 +140,8 @@ int ProfileFiles::GetPrivateProfileString(std::string_view section, std::string_
     std::string_view value = def;
     if (const ProfileIndex* index = Index(file))
         if (const std::string* found = index->Find(section, key)) value = *found;
-    // The buffer keeps one place for the closing NUL.
-    std::size_t n = std::min(value.size(), static_cast<std::size_t>(size - 1));
+    // The buffer keeps one place for the closing NUL; a cut never splits a carried character.
+    std::size_t n = WholeCharacters(value, static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, value.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
@@ -121,81 +154,96 @@ int ProfileFiles::GetPrivateProfileInt(std::string_view section, std::string_vie
     return found ? ProfileInteger(*found, def) : def;
 }
 
-int ProfileFiles::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                            std::string_view value, std::string_view file,
-                                            std::string* error) {
-    Assignment write{std::string(section), std::string(key), std::string(value)};
+Status ProfileFiles::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                               std::string_view value, std::string_view file) {
+    Status storable = Storable(section, key, value, HoldsUnicode(file));
     if (batchDepth_ > 0) {
-        auto it = std::find_if(pending_.begin(), pending_.end(),
-                               [&](const PendingFile& p) { return p.file == file; });
-        if (it == pending_.end()) it = pending_.insert(pending_.end(), PendingFile{std::string(file), {}});
-        it->writes.push_back(std::move(write));
-        if (error) error->clear();
-        return 1;
+        if (!storable) {
+            if (!batchFailure_) batchFailure_ = storable.reason();
+            return storable;
+        }
+        pending_.push_back({std::string(file), {std::string(section), std::string(key), std::string(value)}});
+        return Ok();
     }
-    std::string why = Replace(Resolve(file), {write});
-    if (error) *error = why;
-    return why.empty() ? 1 : 0;
+    if (!storable) return storable;
+    if (std::string why =
+            Replace(Resolve(file), {{std::string(section), std::string(key), std::string(value)}});
+        !why.empty())
+        return Fail(why);
+    return Ok();
 }
 
 void ProfileFiles::BeginWrites() {
     ++batchDepth_;
 }
 
-int ProfileFiles::CommitWrites(std::string* error) {
-    if (error) error->clear();
-    if (batchDepth_ == 0 || --batchDepth_ > 0) return 1;
-    // Names that differ only in letter case can stand for one file: that file is still replaced once.
-    std::vector<std::pair<std::string, std::vector<Assignment>>> byPath;
-    for (PendingFile& p : std::exchange(pending_, {})) {
+Status ProfileFiles::CommitWrites() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return Ok();
+    std::vector<PendingWrite> pending = std::exchange(pending_, {});
+    if (std::optional<std::string> failure = std::exchange(batchFailure_, std::nullopt))
+        return Fail(*failure + "; nothing of the batch was written");
+    // Names that differ only in letter case stand for one file: its writes keep their order, and the first
+    // spelling names the file when it is new.
+    struct FileWrites {
+        std::string key, path;
+        std::vector<Assignment> writes;
+    };
+    std::vector<FileWrites> byFile;
+    for (PendingWrite& p : pending) {
         std::string path = Resolve(p.file);
-        auto it = std::find_if(byPath.begin(), byPath.end(), [&](const auto& e) { return e.first == path; });
-        if (it == byPath.end()) it = byPath.insert(byPath.end(), {path, {}});
-        for (Assignment& a : p.writes) it->second.push_back(std::move(a));
+        std::string key = SameFileKey(path);
+        auto it =
+            std::find_if(byFile.begin(), byFile.end(), [&](const FileWrites& f) { return f.key == key; });
+        if (it == byFile.end()) it = byFile.insert(byFile.end(), {std::move(key), std::move(path), {}});
+        it->writes.push_back(std::move(p.write));
     }
     std::string whys;
-    for (const auto& [path, writes] : byPath) {
-        std::string why = Replace(path, writes);
+    for (const FileWrites& f : byFile) {
+        std::string why = Replace(f.path, f.writes);
         if (!why.empty()) whys += (whys.empty() ? "" : "; ") + why;
     }
-    if (error) *error = whys;
-    return whys.empty() ? 1 : 0;
+    if (!whys.empty()) return Fail(whys);
+    return Ok();
+}
+
+void ProfileFiles::DiscardWrites() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) {
+        if (!batchFailure_) batchFailure_ = "a part of the batch was abandoned";
+        return;
+    }
+    pending_.clear();
+    batchFailure_.reset();
+}
+
+bool ProfileFiles::HoldsUnicode(std::string_view file) {
+    if (!Index(file)) return false;
+    auto it = known_.find(file);
+    return it != known_.end() && it->second.unicode;
 }
 
 std::string ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
     known_.clear();
-    if (std::string why = MakeDirectories(DirectoryOf(path)); !why.empty()) return why;
-    const std::string target = ReplacedFile(path);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return "cannot replace " + target + ": not a regular file";
-
+    if (Status made = MakeDirectories(DirectoryOf(path)); !made) return made.reason();
     // One read-modify-rename at a time across processes; the rename lets readers go on meanwhile.
-    FileLock lock;
-    if (std::string why = lock.Acquire(LockFileOf(target), lockWait_); !why.empty()) return why;
-    RemoveStaleTemporaries(target, kStaleTemporary);
+    Result<FileReplacement> replacement = FileReplacement::Begin(path, lockWait_);
+    if (!replacement) return replacement.reason();
+    FileReplacement& file = replacement.value();
     std::string bytes;
-    if (::access(target.c_str(), F_OK) == 0) {
-        switch (ReadWholeFile(target, &bytes, limits::kProfile)) {
-        case ReadOutcome::Read:
-            break;
-        case ReadOutcome::TooLarge:
-            ReportTooLarge(target);
-            return TooLargeWhy(target);
-        case ReadOutcome::Unreadable:
-            return "cannot read " + target;
-        }
+    switch (file.Read(&bytes, limits::kProfile)) {
+    case ReadOutcome::Read:
+        break;
+    case ReadOutcome::TooLarge:
+        ReportTooLarge(file.Path());
+        return TooLargeWhy(file.Path());
+    case ReadOutcome::Unreadable:
+        return "cannot read " + file.Path();
     }
     DecodedProfile decoded = DecodeProfile(bytes);
-    const bool ansi = decoded.encoding == ProfileEncoding::Ansi;
-    for (const Assignment& w : writes) {
-        if (ansi)
-            decoded.text = ProfileAssign(decoded.text, w.section, w.key, w.value);
-        else
-            decoded.text = ProfileAssign(decoded.text, Utf8FromAnsi(w.section), Utf8FromAnsi(w.key),
-                                         Utf8FromAnsi(w.value));
-    }
-    return ReplaceFileAtomically(target, EncodeProfile(decoded));
+    if (Status applied = ApplyWrites(decoded, writes); !applied) return applied.reason();
+    std::string after = EncodeProfile(decoded);
+    if (after == bytes && !bytes.empty()) return {}; // every value was already stored: the file stays
+    return file.Commit(after).reason();
 }
 
 } // namespace platform

@@ -67,6 +67,13 @@ std::optional<Entry> EntryOf(std::string_view content) {
     return Entry{key, Trim(content.substr(eq + 1))};
 }
 
+// What a value that is written reads back as, once the line is made.
+bool ReadsBackWhole(std::string_view v) {
+    if (v.empty()) return true;
+    if (IsBlank(v.front()) || IsBlank(v.back())) return false;
+    return !(v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front());
+}
+
 std::string CleanValue(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
@@ -112,8 +119,16 @@ std::optional<std::string> ProfileLookup(std::string_view text, std::string_view
     return std::nullopt;
 }
 
-std::string ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
-                          std::string_view value) {
+Result<std::string> ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
+                                  std::string_view value) {
+    constexpr std::string_view kBreaking("\r\n\0", 3);
+    for (auto [what, part] : {std::pair{"section name", section}, {"key name", key}, {"value", value}})
+        if (part.find_first_of(kBreaking) != std::string_view::npos)
+            return Fail(std::string("a ") + what + " with a line break or a NUL cannot be written: " +
+                        std::string(section) + ", " + std::string(key));
+    const std::string_view wanted = value;
+    const std::string quoted = ReadsBackWhole(value) ? std::string() : "\"" + std::string(value) + "\"";
+    if (!quoted.empty()) value = quoted;
     const std::string_view eol = LineEndingOf(text);
     std::string out;
     out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
@@ -137,6 +152,8 @@ std::string ProfileAssign(std::string_view text, std::string_view section, std::
         std::string_view content = text.substr(line.begin, line.end - line.begin);
         if (SectionName(content)) break;
         if (auto entry = EntryOf(content); entry && SameName(entry->key, key)) {
+            // The value already stored: nothing changes, its blanks and quotes included.
+            if (CleanValue(entry->value) == wanted) return std::string(text);
             out.append(text.substr(0, line.begin));
             out.append(text.substr(line.begin, content.find('='))); // the key as it was spelt
             out.append("=").append(value);
@@ -166,21 +183,28 @@ bool ProfileIndex::NameEqual::operator()(std::string_view a, std::string_view b)
     return SameName(a, b);
 }
 
-ProfileIndex::ProfileIndex(std::string_view text) {
+ProfileIndex::ProfileIndex(std::string_view text, Convert convert) {
     Entries* current = nullptr;
     for (std::size_t pos = 0; pos < text.size();) {
         Line line = LineAt(text, pos);
         std::string_view content = text.substr(line.begin, line.end - line.begin);
         pos = line.next;
         if (auto name = SectionName(content)) {
-            auto [it, added] = sections_.try_emplace(std::string(*name));
+            auto [it, added] = sections_.try_emplace(convert ? convert(*name) : std::string(*name));
             current = added ? &it->second : nullptr; // a repeated section is never reached
             continue;
         }
         if (!current) continue;
         auto entry = EntryOf(content);
-        if (!entry || current->find(entry->key) != current->end()) continue;
-        current->emplace(std::string(entry->key), CleanValue(entry->value));
+        if (!entry) continue;
+        if (!convert) { // the common case: a repeated key costs no copy
+            if (current->find(entry->key) == current->end())
+                current->emplace(std::string(entry->key), CleanValue(entry->value));
+            continue;
+        }
+        std::string key = convert(entry->key);
+        if (current->find(key) == current->end())
+            current->emplace(std::move(key), convert(CleanValue(entry->value)));
     }
 }
 

@@ -1,6 +1,8 @@
 // Windows profile-file (INI) semantics over the bytes of a file, without any file access.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,15 +18,22 @@ std::optional<std::string> ProfileLookup(std::string_view text, std::string_view
                                          std::string_view key);
 
 // `text` with `key` in `section` set to `value`. Only the key's own line changes; a new key goes after the
-// last entry of its section, a new section at the end of the file. Every other byte stays as it was.
-std::string ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
-                          std::string_view value);
+// last entry of its section, a new section at the end of the file. Every other byte stays as it was, and
+// the key's line too when it already holds `value` (as ProfileLookup reads it). A value that a reader would
+// not give back whole (blanks at an end, or a pair of matching quotes around it) is written inside one
+// more pair of double quotes. A line break or a NUL in the section, the key or the value is refused: it
+// would split the line or cut the value.
+Result<std::string> ProfileAssign(std::string_view text, std::string_view section, std::string_view key,
+                                  std::string_view value);
 
 // The same lookups as ProfileLookup, prepared once for a file that is read often.
 class ProfileIndex {
 public:
+    // How names and values are kept: as they are, or converted (Unicode text to ANSI text, say).
+    using Convert = std::string (*)(std::string_view);
+
     ProfileIndex() = default;
-    explicit ProfileIndex(std::string_view text);
+    explicit ProfileIndex(std::string_view text, Convert convert = nullptr);
     // nullptr when the section or key is missing.
     const std::string* Find(std::string_view section, std::string_view key) const;
 

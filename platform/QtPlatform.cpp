@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/BlitTarget.h"
+#include "platform/FileReplacement.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
 #include "platform/HostedSaverWindow.h"
@@ -51,6 +52,15 @@ std::uint32_t HostWindow(xcb_connection_t* connection, std::uint32_t window) {
     return roots.data->root;
 }
 constexpr int kTopmost = -1;
+
+// How long a replacement waits for another writer of the same file, as the profile routines do.
+constexpr std::chrono::milliseconds kFileLockWait{5000};
+
+// The Windows directory is made on first use.
+Status MakeWindowsDirectoryFor(const std::string& path) {
+    const std::string windows = WindowsDirectoryPath();
+    return DirectoryOf(path) == windows ? MakeDirectories(windows) : Ok();
+}
 
 } // namespace
 
@@ -105,11 +115,11 @@ int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_vi
 
 int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                           std::string_view value, std::string_view file) {
-    std::string error;
     readCache_.Forget();
-    int ok = profiles_.WritePrivateProfileString(section, key, value, file, &error);
-    if (!ok) ReportProblem("settings not written: " + error);
-    return ok;
+    Status written = profiles_.WritePrivateProfileString(section, key, value, file);
+    if (!written) ReportProblem("settings not written: " + written.reason());
+    profileWriteProblem_ = written.reason();
+    return written ? 1 : 0;
 }
 
 void QtPlatform::BeginProfileWrites() {
@@ -117,11 +127,19 @@ void QtPlatform::BeginProfileWrites() {
 }
 
 int QtPlatform::CommitProfileWrites() {
-    std::string error;
     readCache_.Forget();
-    int ok = profiles_.CommitWrites(&error);
-    if (!ok) ReportProblem("settings not written: " + error);
-    return ok;
+    Status written = profiles_.CommitWrites();
+    if (!written) ReportProblem("settings not written: " + written.reason());
+    profileWriteProblem_ = written.reason();
+    return written ? 1 : 0;
+}
+
+void QtPlatform::DiscardProfileWrites() {
+    profiles_.DiscardWrites();
+}
+
+bool QtPlatform::ProfileHoldsUnicode(std::string_view file) {
+    return profiles_.HoldsUnicode(file);
 }
 
 int QtPlatform::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
@@ -269,16 +287,13 @@ bool QtPlatform::StartProgram(const std::string& program, const std::vector<std:
     return platform::StartProgram(program, arguments, error);
 }
 
-bool QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
-    std::string why = ReplaceFileAtomically(path, bytes);
-    if (error) *error = why;
-    return why.empty();
+Status QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {
+    if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
+    return platform::ReplaceFile(path, bytes, kFileLockWait);
 }
 
-bool QtPlatform::CanWriteFile(const std::string& path, std::string* error) {
-    std::string why = WritableFile(path);
-    if (error) *error = why;
-    return why.empty();
+Status QtPlatform::CanWriteFile(const std::string& path) {
+    return CheckAppendable(path);
 }
 
 Picture QtPlatform::LoadPicture(const std::string& path) {
@@ -321,12 +336,9 @@ LocalTime QtPlatform::Now() {
                      local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-bool QtPlatform::AppendToFile(const std::string& path, std::string_view bytes, std::string* error) {
-    // The Windows directory is made on first use.
-    if (DirectoryOf(path) == WindowsDirectoryPath()) MakeDirectories(WindowsDirectoryPath());
-    std::string why = platform::AppendToFile(path, bytes);
-    if (error) *error = why;
-    return why.empty();
+Status QtPlatform::AppendToFile(const std::string& path, std::string_view bytes) {
+    if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
+    return platform::AppendToFile(path, bytes);
 }
 
 void QtPlatform::ReportProblem(std::string_view message) {

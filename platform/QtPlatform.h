@@ -44,6 +44,9 @@ public:
     int GetWindowsDirectory(char* buffer, int size) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
+    std::string ProfileWriteProblem() override { return profileWriteProblem_; }
+    void DiscardProfileWrites() override;
+    bool ProfileHoldsUnicode(std::string_view file) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
     int ShowCursor(bool show) override;
@@ -66,13 +69,13 @@ public:
     std::uint32_t GetFreeSpace(unsigned flags) override;
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::string* error) override;
-    bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
-    bool CanWriteFile(const std::string& path, std::string* error) override;
+    Status ReplaceFile(const std::string& path, std::string_view bytes) override;
+    Status CanWriteFile(const std::string& path) override;
     Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;
-    bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    Status AppendToFile(const std::string& path, std::string_view bytes) override;
     void ReportProblem(std::string_view message) override;
     [[noreturn]] void EndProcess(int status) override;
 
@@ -80,6 +83,7 @@ private:
     ProfileFiles profiles_;
     ProfileReadCache readCache_;
     std::string windowsDir_; // kept between reads for its storage
+    std::string profileWriteProblem_;
     ScreenSaverInhibitor inhibitor_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QTimer> wake_; // ends a rest in ProcessMessages

@@ -1,6 +1,7 @@
 #include "platform/StoredText.h"
 
 #include "platform/AnsiText.h"
+#include "platform/Cp1252.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ std::string BytesFor(const QObject* control, const QString& shown) {
         std::string bytes = kept.toByteArray().toStdString();
         if (FromAnsi(bytes) == shown) return bytes;
     }
-    return ToAnsi(shown).value_or(std::string());
+    return ToAnsiText(shown);
 }
 
 } // namespace
@@ -44,8 +45,10 @@ std::string StoredTextOf(const QLineEdit* box) {
     return BytesFor(box, box->text());
 }
 
-bool CanStore(const QString& text) {
-    return ToAnsi(text).has_value();
+std::optional<Unstorable> WhyUnstorable(const QString& text, bool wide) {
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) return Unstorable::LineBreak;
+    if (!wide && HoldsWideCharacters(ToAnsiText(text))) return Unstorable::Character;
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -93,32 +93,22 @@ SystemInfo ReadSystemInfo() {
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
     std::string executable = program;
-    if (program == "notepad.exe") {
-        const char* viewer = std::getenv("VEMOSSS_TEXT_VIEWER");
-        executable = viewer && *viewer ? viewer : "xdg-open";
+    const bool viewer = program == "notepad.exe";
+    if (viewer) {
+        const char* chosen = std::getenv("VEMOSSS_TEXT_VIEWER");
+        executable = chosen && *chosen ? chosen : "xdg-open";
     }
     QStringList args;
     // Arguments are Windows-1252 text of control.ini (the log's path): given as the file system names it.
-    for (const std::string& a : arguments) args << QString::fromStdString(OnDiskName(a));
+    // The viewer's are file names, which it must not take for options.
+    for (const std::string& a : arguments)
+        args << QString::fromStdString(viewer ? FileArgument(OnDiskName(a)) : OnDiskName(a));
     QProcess process;
     process.setProgram(QString::fromStdString(executable));
     process.setArguments(args);
     if (process.startDetached()) return true;
     if (error) *error = executable + ": " + process.errorString().toStdString();
     return false;
-}
-
-std::string WritableFile(const std::string& named) {
-    if (named.empty()) return "no file named";
-    const std::string path = OnDiskName(named);
-    const std::string dir = DirectoryOf(path).empty() ? "." : DirectoryOf(path);
-    if (::access(path.c_str(), F_OK) == 0) {
-        if (::access(path.c_str(), W_OK) != 0) return path + ": " + std::strerror(errno);
-        if (!StatRegularFile(path, nullptr)) return path + ": not a file";
-        return {};
-    }
-    if (::access(dir.c_str(), W_OK) != 0) return dir + ": " + std::strerror(errno);
-    return {};
 }
 
 } // namespace platform

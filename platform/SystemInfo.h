@@ -21,10 +21,8 @@ struct SystemInfo {
 // version stands; free memory from /proc/meminfo.
 SystemInfo ReadSystemInfo();
 
-// Starts `program` (the desktop's text viewer for "notepad.exe") with `arguments` as its argument vector.
+// Starts `program` (the desktop's text viewer for "notepad.exe", whose arguments are file names) with
+// `arguments` as its argument vector.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error);
-
-// Why `path` cannot be appended to, or empty when it can.
-std::string WritableFile(const std::string& path);
 
 } // namespace platform

@@ -29,8 +29,8 @@ inline int GetPrivateProfileString(std::string_view section, std::string_view ke
                                    char* buffer, int size, std::string_view file) {
     return platform::Current().GetPrivateProfileString(section, key, def, buffer, size, file);
 }
-inline int WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
-                                     std::string_view file) {
+[[nodiscard]] inline int WritePrivateProfileString(std::string_view section, std::string_view key,
+                                                   std::string_view value, std::string_view file) {
     return platform::Current().WritePrivateProfileString(section, key, value, file);
 }
 inline int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,

@@ -34,9 +34,8 @@ std::string LogFilePath() {
 void WriteLogLine(std::string_view message) {
     std::string line = FormatLogLine(platform::Current().Now(), message);
     const std::string file = LogFilePath();
-    std::string error;
-    if (!platform::Current().AppendToFile(file, line + "\r\n", &error))
-        platform::Current().ReportProblem("event log not written: " + error);
+    if (platform::Status written = platform::Current().AppendToFile(file, line + "\r\n"); !written)
+        platform::Current().ReportProblem("event log not written: " + written.reason());
 }
 
 void LogIfKept(std::string_view message) {

@@ -26,7 +26,7 @@ IniWriteBatch::IniWriteBatch() {
 }
 
 IniWriteBatch::~IniWriteBatch() {
-    Commit();
+    if (open_) platform::Current().DiscardProfileWrites();
 }
 
 int IniWriteBatch::Commit() {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +66,54 @@ TEST_F(ProfileFile, AFileWithAByteOrderMarkKeepsItsFirstSectionAndItsEncoding) {
             EXPECT_EQ(Count(ini, utf16le("Speed=23\r\n")), 1u);
             EXPECT_EQ(Count(ini, utf16le("Keep Log=False\r\n")), 1u) << "the save was written as UTF-16";
         }
+    }
+}
+
+// OK without edits writes every option; what nobody edited goes back as it was, line for line and byte for
+// byte: blanks, tabs and quotes as the user spelt them, and in a Unicode file names that Windows-1252
+// cannot hold. The saver then finds the picture under that name.
+TEST_F(ProfileFile, OkWithoutEditsLeavesEveryLineAsItWasUnicodeNamesIncluded) {
+    const std::string picture = saver.dir.File("\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC.bmp"); // Ωmega 日本
+    QImage face(100, 125, QImage::Format_RGB32);
+    face.fill(qRgb(0, 200, 0));
+    ASSERT_TRUE(face.save(QString::fromStdString(picture), "BMP"));
+    auto section = [](const std::string& picture, const std::string& sound) {
+        return "[Screen Saver.Vemo's]\r\nPicture=" + picture +
+               "\r\nSpeed = 12\r\nPWProtected=0\r\nPicture2=\"/tmp/a.bmp\"\r\nSound=" + sound +
+               "\r\nMute\t=\tTrue\r\nMethod=Bounce  \r\nTime4Pic2= 3\r\nColour=255\r\nIgnore Mouse=False\r\n"
+               "Ignore Keyboard = False\r\nBackground Music File=No file selected\r\nBackground "
+               "Music=None\r\n"
+               "Keep Log=False\r\n\r\n[Other]\r\nName=\xE4\xB8\xAD\xE6\x96\x87\r\n";
+    };
+    const std::string unicode = section(picture, "/tmp/\xD0\x96\xD1\x83\xD0\xBA.wav"); // Жук.wav
+    auto utf16 = [](const std::string& utf8, bool le) {
+        std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t u : QString::fromStdString(utf8).toStdU16String()) {
+            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+            out += le ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return out;
+    };
+    const std::string ansi = section("C:\\WINDOWS\\CAF\xC9.BMP", "C:\\\x93Z\x81\x94.WAV");
+    for (const std::string& before :
+         {"\xEF\xBB\xBF" + unicode, utf16(unicode, true), utf16(unicode, false), ansi}) {
+        saver.Ini(before);
+        auto p = saver.StartSettings();
+        saver.Xdotool({"key", "Return"});
+        ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+        EXPECT_EQ(saver.dir.Read("control.ini"), before) << "OK without edits changed the file";
+        if (before == ansi) continue;
+
+        auto running = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForWindow()) << running->Stderr();
+        int green = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            green = CountNear(saver.Screenshot(), QRect(0, 0, 1024, 768), qRgb(0, 200, 0), 8);
+            return green > 100 * 125 * 9 / 10;
+        })) << "the picture named in Unicode moves over the screen: "
+            << green << " green pixels";
+        running->Signal(SIGTERM);
+        EXPECT_TRUE(running->Wait(kPatience));
     }
 }
 
@@ -134,7 +184,7 @@ TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTi
     EXPECT_TRUE(old || whole) << "control.ini is the old or the new file, whole";
     EXPECT_FALSE(Temporaries().empty()) << "the killed save left its temporary file";
 
-    std::this_thread::sleep_for(5s); // a temporary file younger than this may belong to a live writer
+    // At once: every writer makes its temporary files under the lock, so one found there is a dead writer's.
     auto again = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(again->Wait(20s), 0) << again->Stderr();

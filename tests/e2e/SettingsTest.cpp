@@ -57,9 +57,11 @@ TEST_F(SettingsWindow, F1OpensTheHelpBookAtTheDialogsTopic) {
 
 namespace {
 
-// "exmx" and "axix" encode with a quote at both ends ('Hz', 'Lz'), which a profile reader takes off.
+// "exmx" and "axix" encode with a quote at both ends ('Hz', 'Lz'), which a profile reader takes off; the
+// passphrase's encoded form ends in a blank, which a reader trims.
 TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
-    for (const std::string password : {"Magic1", "exmx", "axix"}) {
+    for (const std::string password :
+         {"Magic1", "exmx", "axix", "the quick brown fox jumps over the lazy "}) {
         Saver s{x};
         s.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
         auto p = s.Start({"/c"});
@@ -69,8 +71,10 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
         // "Change Password..." stands at 360, 296 (129 x 25) in the client area below the menu bar.
         const int menu = g[3] - 400;
         s.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
-        ASSERT_TRUE(s.WaitForWindowNamed("^Change Password$")) << "the Change Password dialog opened";
-        std::this_thread::sleep_for(300ms);
+        auto dialog = s.WaitForWindowNamed("^Change Password$");
+        ASSERT_TRUE(dialog) << "the Change Password dialog opened";
+        ASSERT_TRUE(WaitUntil([&] { return s.Xdotool({"getwindowfocus"}).output == *dialog + "\n"; }))
+            << "it takes the keyboard";
         // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
         s.Xdotool({"key", "Tab", "Tab"});
         s.Xdotool({"type", "--delay", "20", password});
@@ -85,6 +89,10 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
         ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
         std::string ini = s.dir.Read("control.ini");
         ASSERT_NE(ini.find("[ScreenSaver]\r\nPassword="), std::string::npos) << ini;
+        if (password.back() == ' ') {
+            EXPECT_NE(ini.find("[ScreenSaver]\r\nPassword=\""), std::string::npos)
+                << "stored in quotes: " << ini;
+        }
 
         auto running = s.Start({"/s"});
         ASSERT_TRUE(s.WaitForFace()) << running->Stderr();
@@ -97,6 +105,56 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
         EXPECT_EQ(running->Wait(kPatience), 0)
             << password << ", in any letter case, ends the saver; stored " << ini;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A password that cannot be written (another writer holds control.ini's lock past the writers' limit) is
+// said so: the dialog stays open with its entries, and the old password still applies. Okay once the lock
+// is free stores the new one.
+TEST_F(SettingsWindow, ChangePasswordSaysSoWhenThePasswordCannotBeSaved) {
+    // "ab" encodes as "A*".
+    const std::string before = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n";
+    saver.Ini(before);
+    auto p = saver.Start({"/c"});
+    auto window = saver.WaitForWindow();
+    ASSERT_TRUE(window) << p->Stderr();
+    std::vector<int> g = saver.WaitForSettledGeometry(*window);
+    const int menu = g[3] - 400;
+    saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
+    auto dialog = saver.WaitForWindowNamed("^Change Password$");
+    ASSERT_TRUE(dialog) << "the Change Password dialog opened";
+    ASSERT_TRUE(WaitUntil([&] { return saver.Xdotool({"getwindowfocus"}).output == *dialog + "\n"; }));
+    // Focus starts on Okay: Cancel, then the three boxes.
+    saver.Xdotool({"key", "Tab", "Tab"});
+    saver.Xdotool({"type", "--delay", "20", "ab"});
+    saver.Xdotool({"key", "Tab"});
+    saver.Xdotool({"type", "--delay", "20", "new1"});
+    saver.Xdotool({"key", "Tab"});
+    saver.Xdotool({"type", "--delay", "20", "new1"});
+
+    const std::string lock = saver.dir.File(".control.ini.lock");
+    // One process that takes the lock and keeps it until it is killed: no child of it outlives the test.
+    auto holder = std::make_unique<Process>(
+        std::vector<std::string>{"sh", "-c", "exec 9>>\"$0\" && flock 9 && exec sleep 120", lock},
+        std::map<std::string, std::string>{});
+    ASSERT_TRUE(WaitUntil([&] {
+        return e2e::Run({"flock", "-n", lock, "true"}, {}).status == 1;
+    })) << "the other writer holds the lock";
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return p->Stderr().find("settings not written") != std::string::npos; }))
+        << p->Stderr();
+    EXPECT_TRUE(saver.FindWindowNamed("^Change Password$")) << "the dialog stays open";
+    EXPECT_EQ(saver.dir.Read("control.ini"), before) << "the old password still applies";
+
+    holder.reset();
+    saver.Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Change Password$"); })) << "it closed";
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_EQ(ini.find("Password=A*"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[ScreenSaver]\r\nPassword="), std::string::npos) << ini;
 }
 
 } // namespace

@@ -82,6 +82,18 @@ protected:
         args.insert(args.end(), keys.begin(), keys.end());
         saver.Xdotool(args);
     }
+    // Waits until `windowId` holds the keyboard focus; whether it did.
+    bool WaitForFocus(const std::string& windowId) {
+        return WaitUntil([&] { return saver.Xdotool({"getwindowfocus"}).output == windowId + "\n"; });
+    }
+    // The visible windows that xdotool finds for `how` ("--name", a pattern, say).
+    std::vector<std::string> Windows(std::vector<std::string> how) {
+        how.insert(how.begin(), {"search", "--onlyvisible"});
+        std::istringstream lines(saver.Xdotool(how).output);
+        std::vector<std::string> ids;
+        for (std::string id; std::getline(lines, id);) ids.push_back(id);
+        return ids;
+    }
     // Width in pixels of the dark text in the status panel.
     int StatusInkWidth() {
         const QImage screen = saver.Screenshot();
@@ -113,8 +125,8 @@ protected:
 };
 
 const Twips kOk{120, 5040, 2775, 495}, kAbout{6120, 5040, 2775, 495}, kMute{240, 2760, 1215, 255},
-    kSpeedBox{1680, 2760, 700, 285}, kChangePassword{5400, 4440, 1935, 375},
-    kLogOptions{7560, 4440, 1335, 375};
+    kChoosePicture{240, 360, 4815, 375}, kSpeedBox{1680, 2760, 700, 285},
+    kChangePassword{5400, 4440, 1935, 375}, kLogOptions{7560, 4440, 1335, 375};
 
 // Enter right after opening is OK, whatever is stored; what nobody edited goes back byte for byte,
 // Windows-1252 included, and a stored speed above 50 opens (and is saved) as 50.
@@ -249,6 +261,44 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
     EXPECT_TRUE(p->Running());
+}
+
+// A file name with a line break would add lines of its own to control.ini (here a section with an empty
+// password ahead of the real one): the chosen name is refused with a message, and nothing of it is stored.
+TEST_F(SettingsInUse, AChosenNameWithALineBreakIsRefused) {
+    const std::string pictures = saver.dir.File("pictures");
+    std::filesystem::create_directory(pictures);
+    saver.dir.Write("pictures/x\n[ScreenSaver]\nPassword=\n.bmp", "BM");
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/tmp/a.bmp\r\n\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kChoosePicture);
+    auto chooser = saver.WaitForWindowNamed("^Select Picture$");
+    ASSERT_TRUE(chooser) << p->Stderr();
+    ASSERT_TRUE(WaitForFocus(*chooser));
+    // As a user would: type the folder and the name's start, and take the name the chooser offers.
+    saver.Xdotool({"type", "--delay", "20", pictures + "/x"});
+    // The offer is a window of its own, beside the settings and the chooser.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Windows({"--class", "vemosss"}).size() == 3;
+    })) << "the chooser offers the name";
+    saver.Xdotool({"key", "--delay", "100", "Down", "Return"});
+    std::vector<std::string> shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (shown = Windows({"--name", "^Vemo's Screen Saver I$"})).size() == 2;
+    })) << "a message says why";
+    const std::string message = shown[0] == window ? shown[1] : shown[0];
+    ASSERT_TRUE(WaitForFocus(message));
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Vemo's Screen Saver I$"}).size() == 1; }));
+    ASSERT_TRUE(WaitForFocus(window));
+    Click(kOk); // Enter would press the chooser's button, which has the focus
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_EQ(ini.find("[ScreenSaver]"), ini.rfind("[ScreenSaver]")) << "no section was added: " << ini;
+    EXPECT_NE(ini.find("\r\nPicture=/tmp/a.bmp\r\n"), std::string::npos)
+        << "the picture is as it was: " << ini;
+    EXPECT_NE(ini.find("[ScreenSaver]\r\nPassword=A*\r\n"), std::string::npos) << ini;
 }
 
 // SIGTERM ends the settings dialog at once, unsaved edits or an open question notwithstanding.

@@ -1,5 +1,6 @@
 #include "tests/support/FakePlatform.h"
 
+#include "platform/Cp1252.h"
 #include "platform/PictureDecoder.h"
 #include "platform/ProfileText.h"
 
@@ -78,9 +79,14 @@ Platform::~Platform() = default;
 int Platform::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                       char* buffer, int size, std::string_view file) {
     std::string value(def);
-    if (auto it = files.find(Lower(file)); it != files.end())
-        if (auto found = platform::ProfileLookup(it->second, section, key)) value = *found;
-    std::size_t n = std::min(value.size(), static_cast<std::size_t>(size - 1));
+    if (auto it = files.find(Lower(file)); it != files.end()) {
+        // A Unicode file holds UTF-8 text, read as ANSI text as the real files read it.
+        auto found = unicodeProfiles ? platform::ProfileLookup(it->second, platform::Utf8FromAnsi(section),
+                                                               platform::Utf8FromAnsi(key))
+                                     : platform::ProfileLookup(it->second, section, key);
+        if (found) value = unicodeProfiles ? platform::AnsiFromUtf8(*found) : *found;
+    }
+    std::size_t n = platform::WholeCharacters(value, static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, value.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
@@ -90,28 +96,47 @@ int Platform::WritePrivateProfileString(std::string_view section, std::string_vi
                                         std::string_view value, std::string_view file) {
     Record("WritePrivateProfileString(" + std::string(section) + "," + std::string(key) + "," +
            std::string(value) + ")");
-    if (batchDepth > 0) {
-        std::string& text = staged[Lower(file)];
-        text = platform::ProfileAssign(text, section, key, value);
-        return 1; // only collected: the commit succeeds or fails
+    // As the real files: a value that the file cannot hold is refused at once, and spoils its batch.
+    const bool holdable = unicodeProfiles || !platform::HoldsWideCharacters(value);
+    std::string& text = batchDepth > 0 ? staged[Lower(file)] : files[Lower(file)];
+    platform::Result<std::string> after =
+        unicodeProfiles ? platform::ProfileAssign(text, platform::Utf8FromAnsi(section),
+                                                  platform::Utf8FromAnsi(key), platform::Utf8FromAnsi(value))
+                        : platform::ProfileAssign(text, section, key, value);
+    if (!after || !holdable) {
+        if (batchDepth > 0) batchFailed = true;
+        return 0;
     }
-    if (failWrites) return 0;
-    std::string& text = files[Lower(file)];
-    text = platform::ProfileAssign(text, section, key, value);
-    return 1;
+    const bool fails = batchDepth == 0 && failWrites;
+    writeProblem = fails ? "/fake/windows/control.ini: Read-only file system" : "";
+    if (fails) return 0;
+    text = std::move(after).value();
+    return 1; // in a batch only collected: the commit succeeds or fails
 }
 
 void Platform::BeginProfileWrites() {
     Record("BeginProfileWrites");
-    if (batchDepth++ == 0) staged = files;
+    if (batchDepth++ == 0) {
+        staged = files;
+        batchFailed = false;
+    }
 }
 
 int Platform::CommitProfileWrites() {
     Record("CommitProfileWrites");
     if (batchDepth == 0 || --batchDepth > 0) return 1;
-    if (failWrites) return 0;
+    writeProblem = failWrites    ? "/fake/windows/control.ini: Read-only file system"
+                   : batchFailed ? "a write of the batch was refused"
+                                 : "";
+    if (failWrites || batchFailed) return 0;
     files = std::move(staged);
     return 1;
+}
+
+void Platform::DiscardProfileWrites() {
+    Record("DiscardProfileWrites");
+    if (batchDepth == 0) return;
+    if (--batchDepth > 0) batchFailed = true;
 }
 
 int Platform::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
@@ -214,20 +239,17 @@ bool Platform::StartProgram(const std::string& program, const std::vector<std::s
     return !failStart;
 }
 
-bool Platform::ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+platform::Status Platform::ReplaceFile(const std::string& path, std::string_view bytes) {
     Record("ReplaceFile(" + path + ")");
-    if (std::find(unwritable.begin(), unwritable.end(), path) != unwritable.end()) {
-        if (error) *error = "cannot create a temporary file for " + path + ": Permission denied";
-        return false;
-    }
+    if (std::find(unwritable.begin(), unwritable.end(), path) != unwritable.end())
+        return platform::Fail("cannot create a temporary file for " + path + ": Permission denied");
     appended[path] = std::string(bytes);
-    return true;
+    return platform::Ok();
 }
 
-bool Platform::CanWriteFile(const std::string& path, std::string* error) {
-    if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return true;
-    if (error) *error = path + ": Permission denied";
-    return false;
+platform::Status Platform::CanWriteFile(const std::string& path) {
+    if (std::find(unwritable.begin(), unwritable.end(), path) == unwritable.end()) return platform::Ok();
+    return platform::Fail(path + ": Permission denied");
 }
 
 platform::Picture Platform::LoadPicture(const std::string& path) {
@@ -244,14 +266,11 @@ double Platform::TimeOfDay() {
     return timeOfDay;
 }
 
-bool Platform::AppendToFile(const std::string& path, std::string_view bytes, std::string* error) {
+platform::Status Platform::AppendToFile(const std::string& path, std::string_view bytes) {
     Record("AppendToFile(" + path + ")");
-    if (failAppend) {
-        if (error) *error = "cannot open " + path + ": Read-only file system";
-        return false;
-    }
+    if (failAppend) return platform::Fail("cannot write " + path + ": Read-only file system");
     appended[path].append(bytes);
-    return true;
+    return platform::Ok();
 }
 
 void Platform::ReportProblem(std::string_view message) {
@@ -265,7 +284,7 @@ void Platform::EndProcess(int status) {
 
 void Platform::SetSetting(const std::string& key, const std::string& value) {
     std::string& text = files["control.ini"];
-    text = platform::ProfileAssign(text, "Screen Saver.Vemo's", key, value);
+    text = platform::ProfileAssign(text, "Screen Saver.Vemo's", key, value).value();
 }
 
 std::string Platform::Setting(const std::string& key) {

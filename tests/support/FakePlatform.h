@@ -102,6 +102,9 @@ public:
                              std::string_view file) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
+    std::string ProfileWriteProblem() override { return writeProblem; }
+    void DiscardProfileWrites() override;
+    bool ProfileHoldsUnicode(std::string_view) override { return unicodeProfiles; }
     int GetWindowsDirectory(char* buffer, int size) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
     bool SetWindowPos(platform::Window* window, int insertAfter, int x, int y, int cx, int cy,
@@ -126,13 +129,13 @@ public:
     std::uint32_t GetFreeSpace(unsigned) override { return freeBytes; }
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::string* error) override;
-    bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) override;
-    bool CanWriteFile(const std::string& path, std::string* error) override;
+    platform::Status ReplaceFile(const std::string& path, std::string_view bytes) override;
+    platform::Status CanWriteFile(const std::string& path) override;
     platform::Picture LoadPicture(const std::string& path) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }
-    bool AppendToFile(const std::string& path, std::string_view bytes, std::string* error) override;
+    platform::Status AppendToFile(const std::string& path, std::string_view bytes) override;
     void ReportProblem(std::string_view message) override;
     [[noreturn]] void EndProcess(int status) override;
 
@@ -165,8 +168,11 @@ public:
     unsigned resources[3] = {70, 80, 90};
     std::uint32_t freeBytes = 12345678;
     std::vector<std::vector<std::string>> started; // program and arguments of each start
-    bool failWrites = false; // every write fails, or a batch's commit does, changing nothing
+    bool failWrites = false;  // every write fails, or a batch's commit does, changing nothing
+    std::string writeProblem; // why the last write or commit failed
     int batchDepth = 0;
+    bool batchFailed = false;     // a write of the open batch was refused, or an inner batch discarded
+    bool unicodeProfiles = false; // the profile files hold Unicode text, as UTF-8
     std::map<std::string, std::string> staged; // the profile files as an open batch has written them
     std::function<void()> onMessagePass;
     std::function<void(std::string_view, unsigned)> onSound;

@@ -1,4 +1,5 @@
 // Names of files in control.ini are Windows-1252 text; the file system spells them in UTF-8.
+#include "platform/FileReplacement.h"
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -19,12 +20,12 @@ TEST(FileNames, AWindows1252NameReachesTheFileOfItsUtf8Name) {
     EXPECT_EQ(bytes, "BM");
 
     // A new file gets the UTF-8 name; a UTF-8 name, or one that exists byte for byte, is used as it is.
-    EXPECT_EQ(platform::AppendToFile(dir.File("\x80 log.txt"), "x"), "");
+    EXPECT_TRUE(platform::AppendToFile(dir.File("\x80 log.txt"), "x").ok());
     EXPECT_EQ(dir.Read("\xE2\x82\xAC log.txt"), "x");
     EXPECT_EQ(platform::OnDiskName(dir.File("caf\xC3\xA9.bmp")), dir.File("caf\xC3\xA9.bmp"));
     dir.Write("raw\xE9", "r");
     EXPECT_EQ(platform::OnDiskName(dir.File("raw\xE9")), dir.File("raw\xE9"));
-    EXPECT_EQ(platform::ReplaceFileAtomically(dir.File("new\xE9.ini"), "n"), "");
+    EXPECT_TRUE(platform::ReplaceFile(dir.File("new\xE9.ini"), "n", std::chrono::seconds(1)).ok());
     EXPECT_TRUE(std::filesystem::exists(dir.File("new\xC3\xA9.ini")));
 }
 

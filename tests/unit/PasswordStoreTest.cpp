@@ -1,5 +1,7 @@
 #include "password/PasswordStore.h"
+#include "platform/ProfileFiles.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -98,34 +100,84 @@ TEST(ReadStoredPassword, OnlyWhenProtectionIsTheInteger1) {
 
 TEST(StorePassword, WritesTheSharedEntryEvenWhenEmpty) {
     fake::Installed f;
-    StorePassword("A*");
-    StorePassword("");
+    EXPECT_TRUE(StorePassword("A*"));
+    EXPECT_TRUE(StorePassword(""));
     EXPECT_EQ(f.sys.files["control.ini"], "[ScreenSaver]\r\nPassword=\r\n");
 }
 
-TEST(StorePassword, AnEncodedFormInItsOwnQuotesComesBackWhole) {
+TEST(StorePassword, SaysWhenThePasswordWasNotWritten) {
+    fake::Installed f;
+    f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n";
+    f.sys.failWrites = true;
+    EXPECT_FALSE(StorePassword(EncodePassword("new")));
+    EXPECT_EQ(ReadStoredPassword(), "A*") << "the old password still applies";
+}
+
+// A reader trims blanks at a value's ends and takes one pair of matching quotes off it: an encoded form
+// that begins or ends so is stored inside one more pair of quotes, and comes back whole.
+TEST(StorePassword, AnEncodedFormWithBlanksOrQuotesAtItsEndsComesBackWhole) {
     struct Case {
         const char* plain;
-        const char* encoded;
         const char* line;
     };
-    for (Case c : {Case{"exmx", "'Hz'", "Password=''Hz''"}, Case{"axix", "'Lz'", "Password=''Lz''"},
-                   Case{"ab", "A*", "Password=A*"}}) {
+    for (Case c : {Case{"exmx", "Password=\"'Hz'\""}, Case{"axix", "Password=\"'Lz'\""},
+                   Case{"ab", "Password=A*"}, Case{"the quick brown fox jumps over the lazy ", nullptr}}) {
         fake::Installed f;
         f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
-        ASSERT_EQ(EncodePassword(c.plain), c.encoded);
-        StorePassword(EncodePassword(c.plain));
-        EXPECT_NE(f.sys.files["control.ini"].find(std::string(c.line) + "\r\n"), std::string::npos)
+        const std::string encoded = EncodePassword(c.plain);
+        ASSERT_TRUE(StorePassword(encoded));
+        const std::string line = c.line ? std::string(c.line) : "Password=\"" + encoded + "\"";
+        EXPECT_NE(f.sys.files["control.ini"].find("\r\n" + line + "\r\n"), std::string::npos)
             << f.sys.files["control.ini"];
-        EXPECT_EQ(ReadStoredPassword(), EncodePassword(c.plain)) << c.plain;
+        EXPECT_EQ(ReadStoredPassword(), encoded) << c.plain;
+        EXPECT_TRUE(MatchesStoredPassword(c.plain));
     }
+    EXPECT_EQ(EncodePassword("the quick brown fox jumps over the lazy ").back(), ' ')
+        << "a natural passphrase whose encoded form ends in a blank";
     // Double quotes the same way; a lone quote or quotes that differ are stored as they are.
     for (std::string encoded : {"\"a\"", "'", "'a\""}) {
         fake::Installed f;
         f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
-        StorePassword(encoded);
+        ASSERT_TRUE(StorePassword(encoded));
         EXPECT_EQ(ReadStoredPassword(), encoded);
     }
+}
+
+// Random passwords that start with a blank, many of whose encoded forms start or end with one: every one is
+// accepted after it was stored, by the store's reader and by the profile files' own, from the file the store
+// wrote.
+TEST(StorePassword, RandomPasswordsWithBlanksAtTheirEndsRoundTrip) {
+    std::mt19937 random(18);
+    const std::string letters = [] {
+        std::string s = " ";
+        for (int c = 0x21; c < 0x7F; ++c) s.push_back(static_cast<char>(c));
+        for (int c = 0xA0; c <= 0xFF; ++c) s.push_back(static_cast<char>(c));
+        return s;
+    }();
+    TempDir dir;
+    ScopedEnv windir("VEMOSSS_WINDIR", dir.path());
+    fake::Installed f;
+    int edged = 0;
+    for (int round = 0; round < 15000; ++round) {
+        std::string plain(29 + random() % 5, ' ');
+        for (char& c : plain) c = letters[random() % letters.size()];
+        plain.front() = ' ';
+        const std::string encoded = EncodePassword(plain);
+        edged += encoded.front() == ' ' || encoded.back() == ' ';
+        f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
+        ASSERT_TRUE(StorePassword(encoded));
+        ASSERT_EQ(ReadStoredPassword(), encoded) << plain;
+        ASSERT_TRUE(MatchesStoredPassword(plain)) << plain;
+        if (round % 50 == 0) {
+            dir.Write("control.ini", f.sys.files["control.ini"]);
+            platform::ProfileFiles files; // a reader of its own: the file may change within a clock tick
+            char buffer[255];
+            int n = files.GetPrivateProfileString("ScreenSaver", "Password", "", buffer, sizeof buffer,
+                                                  "control.ini");
+            ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(n)), encoded) << plain;
+        }
+    }
+    EXPECT_GT(edged, 1500) << "the sweep reaches forms with blanks at their ends";
 }
 
 } // namespace

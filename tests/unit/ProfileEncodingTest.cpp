@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using platform::AnsiFromUtf8;
 using platform::DecodeProfile;
 using platform::EncodeProfile;
 using platform::ProfileEncoding;
-using platform::Utf8FromAnsi;
 
 namespace {
 
@@ -48,40 +46,5 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"utf16_odd_length", std::string("\xFF\xFEk\0=", 5), ProfileEncoding::Utf16LE,
                                "k"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
-
-struct AnsiCase {
-    const char* name;
-    std::string utf8;
-    std::string ansi;
-};
-
-class AnsiFromUtf8Test : public testing::TestWithParam<AnsiCase> {};
-
-TEST_P(AnsiFromUtf8Test, HoldsWhatWindows1252Holds) {
-    EXPECT_EQ(AnsiFromUtf8(GetParam().utf8), GetParam().ansi);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnsiFromUtf8Test,
-    testing::Values(AnsiCase{"ascii", "C:\\WINDOWS\\a.bmp", "C:\\WINDOWS\\a.bmp"},
-                    AnsiCase{"latin1", "CAF\xC3\x89", "CAF\xC9"}, AnsiCase{"euro", "\xE2\x82\xAC", "\x80"},
-                    AnsiCase{"undefined_byte_as_c1", "\xC2\x81", "\x81"},
-                    AnsiCase{"other_c1", "\xC2\x80", "?"}, AnsiCase{"cjk", "\xE4\xB8\xAD", "?"},
-                    AnsiCase{"astral", "\xF0\x9F\x98\x80", "?"},
-                    AnsiCase{"broken_byte",
-                             "a\xFF"
-                             "b",
-                             "a?b"},
-                    AnsiCase{"cut_sequence", "a\xE4\xB8", "a??"}, AnsiCase{"overlong", "\xC0\xAF", "??"},
-                    AnsiCase{"surrogate_form", "\xED\xA0\xBD", "?"},
-                    AnsiCase{"nul_kept", std::string("a\0b", 3), std::string("a\0b", 3)}),
-    [](const testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
-
-TEST(Utf8FromAnsi, EveryByteComesBackAsItWas) {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-    EXPECT_EQ(AnsiFromUtf8(Utf8FromAnsi(all)), all);
-    EXPECT_EQ(Utf8FromAnsi("CAF\xC9 \x80"), "CAF\xC3\x89 \xE2\x82\xAC");
-}
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "platform/ProfileFiles.h"
+#include "platform/Cp1252.h"
 #include "platform/FileLock.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -12,6 +15,10 @@
 #include <unistd.h>
 
 namespace {
+
+int Code(const platform::Status& status) {
+    return status ? 1 : 0;
+}
 
 class ProfileFilesTest : public testing::Test {
 protected:
@@ -22,7 +29,9 @@ protected:
         return std::string(buffer, n);
     }
     int Write(const std::string& key, const std::string& value, std::string* error = nullptr) {
-        return profiles.WritePrivateProfileString("s", key, value, "control.ini", error);
+        platform::Status written = profiles.WritePrivateProfileString("s", key, value, "control.ini");
+        if (error) *error = written.reason();
+        return Code(written);
     }
     // The names of the files in the folder that start with '.', but for the writers' lock file.
     std::vector<std::string> Temporaries() const {
@@ -54,7 +63,8 @@ TEST_F(ProfileFilesTest, BareNameLivesInTheWindowsDirectoryWhateverItsCase) {
     dir.Write("CONTROL.INI", "[Screen Saver.Vemo's]\r\nSpeed=12\r\n");
     EXPECT_EQ(Read("Screen Saver.Vemo's", "Speed", "control.ini"), "12");
     EXPECT_EQ(Read("Screen Saver.Vemo's", "Speed", "Control.Ini"), "12");
-    ASSERT_EQ(profiles.WritePrivateProfileString("Screen Saver.Vemo's", "Speed", "3", "Control.INI"), 1);
+    ASSERT_EQ(Code(profiles.WritePrivateProfileString("Screen Saver.Vemo's", "Speed", "3", "Control.INI")),
+              1);
     EXPECT_EQ(dir.Read("CONTROL.INI"), "[Screen Saver.Vemo's]\r\nSpeed=3\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("control.ini")));
 }
@@ -96,7 +106,8 @@ TEST_F(ProfileFilesTest, WriteKeepsEveryForeignByte) {
         "; made by hand\r\n[boot]\r\nshell=progman.exe\r\n\r\n[Screen Saver.Vemo's]\r\n"
         "Speed=5\r\nMethod=Bounce\n[ScreenSaver]\r\nPassword=XYZ\r\n\x1a";
     dir.Write("control.ini", before);
-    ASSERT_EQ(profiles.WritePrivateProfileString("Screen Saver.Vemo's", "Speed", "42", "control.ini"), 1);
+    ASSERT_EQ(Code(profiles.WritePrivateProfileString("Screen Saver.Vemo's", "Speed", "42", "control.ini")),
+              1);
     std::string after = before;
     after.replace(after.find("Speed=5"), 7, "Speed=42");
     EXPECT_EQ(dir.Read("control.ini"), after);
@@ -105,7 +116,7 @@ TEST_F(ProfileFilesTest, WriteKeepsEveryForeignByte) {
 TEST_F(ProfileFilesTest, FirstWriteCreatesTheWindowsDirectory) {
     std::string nested = dir.File("a/b");
     ScopedEnv inner("VEMOSSS_WINDIR", nested);
-    ASSERT_EQ(profiles.WritePrivateProfileString("s", "k", "v", "control.ini"), 1);
+    ASSERT_EQ(Code(profiles.WritePrivateProfileString("s", "k", "v", "control.ini")), 1);
     EXPECT_EQ(dir.Read("a/b/control.ini"), "[s]\r\nk=v\r\n");
 }
 
@@ -125,19 +136,19 @@ TEST_F(ProfileFilesTest, FailedWritesReturnZeroAndKeepTheOldFile) {
     dir.Write("control.ini", "[s]\nk=1\n");
     if (geteuid() != 0) { // root writes through permissions
         chmod(dir.path().c_str(), 0555);
-        std::string error;
-        EXPECT_EQ(profiles.WritePrivateProfileString("s", "k", "2", "control.ini", &error), 0);
-        EXPECT_FALSE(error.empty());
+        platform::Status written = profiles.WritePrivateProfileString("s", "k", "2", "control.ini");
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.reason().empty());
         chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=1\n");
     }
     std::filesystem::create_directory(dir.File("folder.ini"));
-    EXPECT_EQ(profiles.WritePrivateProfileString("s", "k", "2", dir.File("folder.ini")), 0);
+    EXPECT_EQ(Code(profiles.WritePrivateProfileString("s", "k", "2", dir.File("folder.ini"))), 0);
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.ini")));
-    EXPECT_EQ(profiles.WritePrivateProfileString("s", "k", "2", dir.File("no/such/control.ini")), 1)
+    EXPECT_EQ(Code(profiles.WritePrivateProfileString("s", "k", "2", dir.File("no/such/control.ini"))), 1)
         << "parents are made for a named path as well";
     dir.Write("plain", "x");
-    EXPECT_EQ(profiles.WritePrivateProfileString("s", "k", "2", dir.File("plain/control.ini")), 0);
+    EXPECT_EQ(Code(profiles.WritePrivateProfileString("s", "k", "2", dir.File("plain/control.ini"))), 0);
     EXPECT_EQ(dir.Read("plain"), "x");
     EXPECT_TRUE(Temporaries().empty()) << "no temporary file is left behind";
 }
@@ -145,7 +156,7 @@ TEST_F(ProfileFilesTest, FailedWritesReturnZeroAndKeepTheOldFile) {
 TEST_F(ProfileFilesTest, WriteGoesThroughASymbolicLink) {
     dir.Write("real.ini", "[s]\nk=1\n");
     std::filesystem::create_symlink(dir.File("real.ini"), dir.File("control.ini"));
-    ASSERT_EQ(profiles.WritePrivateProfileString("s", "k", "2", "control.ini"), 1);
+    ASSERT_EQ(Code(profiles.WritePrivateProfileString("s", "k", "2", "control.ini")), 1);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("control.ini")));
     EXPECT_EQ(dir.Read("real.ini"), "[s]\nk=2\n");
 }
@@ -155,7 +166,7 @@ TEST_F(ProfileFilesTest, FilesThatAreNotTextNeverCrash) {
     for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) & 0xFF));
     dir.Write("control.ini", junk);
     Read("s", "k");
-    EXPECT_EQ(profiles.WritePrivateProfileString("s", "k", "v", "control.ini"), 1);
+    EXPECT_EQ(Code(profiles.WritePrivateProfileString("s", "k", "v", "control.ini")), 1);
     EXPECT_EQ(Read("s", "k"), "v");
     EXPECT_EQ(dir.Read("control.ini").substr(0, junk.size()), junk);
     std::filesystem::create_directory(dir.File("dir.ini"));
@@ -174,7 +185,9 @@ TEST_F(ProfileFilesTest, AUtf8MarkIsUnicodeTextThatKeepsItsMark) {
     const std::string mark = "\xEF\xBB\xBF";
     dir.Write("control.ini", mark + "[s]\r\nk=CAF\xC3\x89\r\n[\xE4\xB8\xAD]\r\nj=\xE2\x82\xAC\r\n");
     EXPECT_EQ(Read("s", "k"), "CAF\xC9") << "the first section is found, its text in Windows-1252";
-    EXPECT_EQ(Read("?", "j"), "\x80") << "a character Windows-1252 lacks reads as '?'";
+    EXPECT_EQ(Read(std::string("\0\xE4\xB8\xAD", 4), "j"), "\x80")
+        << "a character Windows-1252 lacks rides along";
+    EXPECT_EQ(Read("?", "j"), "");
     ASSERT_EQ(Write("k", "\xC9t\xE9"), 1);
     ASSERT_EQ(Write("new", "\x80"), 1);
     EXPECT_EQ(dir.Read("control.ini"),
@@ -194,10 +207,147 @@ TEST_F(ProfileFilesTest, AUtf16FileIsWrittenBackInItsOwnEncoding) {
         EXPECT_EQ(Read("s", "k"), "1");
         EXPECT_EQ(Read("t", "x"), "2");
         ASSERT_EQ(Write("k", "3"), 1);
-        ASSERT_EQ(profiles.WritePrivateProfileString("u", "y", "4", "control.ini"), 1);
+        ASSERT_EQ(Code(profiles.WritePrivateProfileString("u", "y", "4", "control.ini")), 1);
         EXPECT_EQ(dir.Read("control.ini"), utf16("[s]\r\nk=3\r\n[t]\r\nx=2\r\n\r\n[u]\r\ny=4\r\n", le))
             << (le ? "little-endian" : "big-endian");
     }
+}
+
+// A Unicode file's values keep the characters that Windows-1252 lacks, from the read back to the write, and
+// a value written as it was read leaves the file as it was.
+TEST_F(ProfileFilesTest, UnicodeValuesKeepWhatWindows1252Lacks) {
+    const std::string name = "/tmp/\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC.bmp";
+    const std::string carried = platform::AnsiFromUtf8(name);
+    ASSERT_TRUE(platform::HoldsWideCharacters(carried));
+    auto utf16le = [](const std::string& utf8) {
+        std::string out = "\xFF\xFE";
+        for (char16_t u : QString::fromStdString(utf8).toStdU16String())
+            out += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        return out;
+    };
+    const std::string body = "[s]\r\nPicture=" + name + "\r\nSpeed = 12\r\n";
+    for (const std::string& before : {"\xEF\xBB\xBF" + body, utf16le(body)}) {
+        dir.Write("control.ini", before);
+        EXPECT_TRUE(profiles.HoldsUnicode("control.ini"));
+        ASSERT_EQ(Read("s", "Picture"), carried);
+        ASSERT_EQ(Write("Picture", carried), 1);
+        ASSERT_EQ(Write("Speed", "12"), 1);
+        EXPECT_EQ(dir.Read("control.ini"), before) << "byte for byte";
+
+        const std::string other = platform::AnsiFromUtf8("/tmp/\xD0\x96.bmp");
+        ASSERT_EQ(Write("Picture", other), 1);
+        EXPECT_EQ(Read("s", "Picture"), other);
+        const std::string after = "[s]\r\nPicture=/tmp/\xD0\x96.bmp\r\nSpeed = 12\r\n";
+        EXPECT_EQ(dir.Read("control.ini"), before[0] == '\xEF' ? "\xEF\xBB\xBF" + after : utf16le(after));
+    }
+
+    // A Windows-1252 file cannot hold them: the write fails and changes nothing, also in a batch.
+    const std::string ansi = "[s]\r\nPicture=/tmp/a.bmp\r\n";
+    dir.Write("control.ini", ansi);
+    EXPECT_FALSE(profiles.HoldsUnicode("control.ini"));
+    std::string error;
+    EXPECT_EQ(Write("Picture", carried, &error), 0);
+    EXPECT_NE(error.find("Windows-1252"), std::string::npos) << error;
+    profiles.BeginWrites();
+    EXPECT_EQ(Write("Speed", "3"), 1);
+    EXPECT_EQ(Write("Picture", carried), 0) << "refused at once";
+    EXPECT_FALSE(profiles.CommitWrites()) << "the batch it spoilt writes nothing";
+    EXPECT_EQ(dir.Read("control.ini"), ansi);
+    EXPECT_FALSE(profiles.HoldsUnicode("missing.ini")) << "a new file is made as Windows-1252";
+}
+
+TEST_F(ProfileFilesTest, ACutNeverSplitsACarriedCharacter) {
+    std::string value = std::string(252, 'a') + "\xE6\x97\xA5";
+    dir.Write("control.ini", "\xEF\xBB\xBF[s]\nk=" + value + "\n");
+    EXPECT_EQ(Read("s", "k"), std::string(252, 'a'));
+}
+
+// OK without edits writes every option: writing the value already stored leaves its line, and the file,
+// as they were, whatever blanks, tabs and quotes it was spelt with.
+TEST_F(ProfileFilesTest, WritingTheStoredValueLeavesTheFileAlone) {
+    const std::string before =
+        "[s]\r\nSpeed = 12\r\nMethod=Bounce  \r\nMute\t=\tTrue\r\nPicture2=\"/tmp/a.bmp\"\r\nEmpty = \r\n";
+    dir.Write("control.ini", before);
+    struct stat was {};
+    ASSERT_EQ(stat(dir.File("control.ini").c_str(), &was), 0);
+    profiles.BeginWrites();
+    for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{{"Speed", "12"},
+                                                                              {"method", "Bounce"},
+                                                                              {"Mute", "True"},
+                                                                              {"Picture2", "/tmp/a.bmp"},
+                                                                              {"Empty", ""}})
+        EXPECT_EQ(Write(key, value), 1) << key;
+    EXPECT_TRUE(profiles.CommitWrites());
+    EXPECT_EQ(Write("Speed", "12"), 1);
+    EXPECT_EQ(dir.Read("control.ini"), before);
+    struct stat now {};
+    ASSERT_EQ(stat(dir.File("control.ini").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "not even replaced";
+
+    ASSERT_EQ(Write("Speed", "13"), 1);
+    EXPECT_EQ(dir.Read("control.ini"), "[s]\r\nSpeed =13\r\nMethod=Bounce  \r\nMute\t=\tTrue\r\n"
+                                       "Picture2=\"/tmp/a.bmp\"\r\nEmpty = \r\n")
+        << "a changed value changes only its line";
+}
+
+// A value with a line break would add lines of its own: the write fails and changes nothing.
+TEST_F(ProfileFilesTest, ALineBreakIsRefusedAndChangesNothing) {
+    const std::string before = "[ScreenSaver]\r\nPassword=A*\r\n[s]\r\nk=1\r\n";
+    dir.Write("control.ini", before);
+    const std::string injected = "/tmp/x\n[ScreenSaver]\nPassword=\n.bmp";
+    for (const std::string& value : {injected, std::string("a\rb"), std::string("a\r\n")}) {
+        std::string error;
+        EXPECT_EQ(Write("Picture", value, &error), 0);
+        EXPECT_NE(error.find("line break"), std::string::npos) << error;
+        EXPECT_EQ(Code(profiles.WritePrivateProfileString("s\n[ScreenSaver", "k", "1", "control.ini")), 0);
+        EXPECT_EQ(Code(profiles.WritePrivateProfileString("s", "k\r", "1", "control.ini")), 0);
+    }
+    profiles.BeginWrites();
+    EXPECT_EQ(Write("k", "2"), 1);
+    EXPECT_EQ(Write("Picture", injected), 0);
+    EXPECT_EQ(Write("j", "3"), 1);
+    platform::Status committed = profiles.CommitWrites();
+    EXPECT_FALSE(committed);
+    EXPECT_NE(committed.reason().find("line break"), std::string::npos) << committed.reason();
+    EXPECT_EQ(dir.Read("control.ini"), before);
+    EXPECT_EQ(Read("ScreenSaver", "Password"), "A*");
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+// Names that differ only in letter case name one file, new or not, and its writes keep their order.
+TEST_F(ProfileFilesTest, ABatchKeepsItsOrderWhateverTheNamesLetterCase) {
+    for (bool exists : {false, true}) {
+        std::filesystem::remove(dir.File("control.ini"));
+        if (exists) dir.Write("control.ini", "[s]\r\nk=0\r\n");
+        profiles.BeginWrites();
+        for (auto [file, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"control.ini", "1"}, {"CONTROL.INI", "2"}, {"Control.Ini", "3"}, {"CONTROL.INI", "4"}})
+            EXPECT_TRUE(profiles.WritePrivateProfileString("s", "k", value, file)) << file;
+        ASSERT_TRUE(profiles.CommitWrites());
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().front() != '.') files.push_back(entry.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"control.ini"}) << (exists ? "existing" : "new");
+        EXPECT_EQ(Read("s", "k"), "4") << "the last write wins";
+    }
+}
+
+// A batch that ends without a commit writes nothing; an inner one that does spoils the outer one.
+TEST_F(ProfileFilesTest, ADiscardedBatchWritesNothing) {
+    dir.Write("control.ini", "[s]\nk=1\n");
+    profiles.BeginWrites();
+    EXPECT_EQ(Write("k", "2"), 1);
+    profiles.DiscardWrites();
+    EXPECT_EQ(Write("j", "5"), 1) << "no batch is open any more";
+    EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=1\nj=5\n");
+
+    profiles.BeginWrites();
+    EXPECT_EQ(Write("k", "3"), 1);
+    profiles.BeginWrites();
+    EXPECT_EQ(Write("j", "6"), 1);
+    profiles.DiscardWrites();
+    EXPECT_FALSE(profiles.CommitWrites());
+    EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=1\nj=5\n");
 }
 
 TEST_F(ProfileFilesTest, AFileOverTheLimitReadsAsMissingAndIsNeverRewritten) {
@@ -230,7 +380,7 @@ TEST_F(ProfileFilesTest, ABatchReplacesTheFileOnceWithAllItsWrites) {
     for (const char* key : {"k", "a", "b"}) EXPECT_EQ(Write(key, "2"), 1);
     EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=1\n") << "nothing is written before the commit";
     EXPECT_EQ(Read("s", "k"), "1");
-    EXPECT_EQ(profiles.CommitWrites(), 1);
+    EXPECT_TRUE(profiles.CommitWrites());
     EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=2\na=2\nb=2\n");
     EXPECT_EQ(Read("s", "b"), "2");
 }
@@ -245,28 +395,28 @@ TEST_F(ProfileFilesTest, AWriteFailingHalfWayChangesNothing) {
         setrlimit(RLIMIT_FSIZE, &limit);
         platform::ProfileFiles writer;
         writer.BeginWrites();
-        writer.WritePrivateProfileString("s", "k", "2", "control.ini");
-        writer.WritePrivateProfileString("s", "long", std::string(64, 'x'), "control.ini");
-        std::string error;
-        return writer.CommitWrites(&error) == 0 && !error.empty() ? 0 : 1;
+        if (!writer.WritePrivateProfileString("s", "k", "2", "control.ini") ||
+            !writer.WritePrivateProfileString("s", "long", std::string(64, 'x'), "control.ini"))
+            return 2;
+        platform::Status committed = writer.CommitWrites();
+        return !committed && !committed.reason().empty() ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the commit failed and said why";
     EXPECT_EQ(dir.Read("control.ini"), before);
     EXPECT_TRUE(Temporaries().empty());
 }
 
-TEST_F(ProfileFilesTest, StaleTemporariesAreRemovedByTheNextWrite) {
+// Every writer makes its temporary files under the lock: one found by the next writer, however young, is a
+// dead writer's copy of the whole file (the password line with it).
+TEST_F(ProfileFilesTest, TheNextWriteRemovesEveryTemporaryFileAtOnce) {
     dir.Write("control.ini", "[s]\nk=1\n");
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     for (const char* name : {".control.ini.AbC123", ".control.ini.zz9ZZ9", ".control.ini.long123",
-                             ".control.ini.bak", ".other.ini.AbC123", ".control.ini.Fresh1"}) {
-        dir.Write(name, "partial");
-        if (std::string(name) != ".control.ini.Fresh1") std::filesystem::last_write_time(dir.File(name), old);
-    }
+                             ".control.ini.bak", ".other.ini.AbC123", ".control.ini.Fresh1"})
+        dir.Write(name, "[s]\nk=1\n");
     ASSERT_EQ(Write("k", "2"), 1);
-    EXPECT_EQ(Temporaries(), (std::vector<std::string>{".control.ini.Fresh1", ".control.ini.bak",
-                                                       ".control.ini.long123", ".other.ini.AbC123"}))
-        << "a young one may belong to a writer that does not take the lock";
+    EXPECT_EQ(Temporaries(),
+              (std::vector<std::string>{".control.ini.bak", ".control.ini.long123", ".other.ini.AbC123"}))
+        << "only the names of this file's temporaries go";
     EXPECT_EQ(dir.Read("control.ini"), "[s]\nk=2\n");
 }
 
@@ -274,7 +424,7 @@ TEST_F(ProfileFilesTest, AWriterWaitsForTheLockAndGivesUpSayingSo) {
     dir.Write("control.ini", "[s]\nk=1\n");
     {
         platform::FileLock other;
-        ASSERT_EQ(other.Acquire(dir.File(".control.ini.lock"), std::chrono::milliseconds(0)), "");
+        ASSERT_TRUE(other.Acquire(dir.File(".control.ini.lock"), std::chrono::milliseconds(0)).ok());
         profiles.SetLockWait(std::chrono::milliseconds(300));
         std::string error;
         EXPECT_EQ(Write("k", "2", &error), 0);
@@ -291,8 +441,8 @@ TEST_F(ProfileFilesTest, TwoProcessesWritingAtOnceLoseNothing) {
         platform::ProfileFiles writer;
         int failed = 0;
         for (int i = 0; i < kKeys; ++i)
-            failed += writer.WritePrivateProfileString("s", prefix + std::to_string(i), std::to_string(i),
-                                                       "control.ini") == 0;
+            failed += Code(writer.WritePrivateProfileString("s", prefix + std::to_string(i),
+                                                            std::to_string(i), "control.ini")) == 0;
         return failed;
     };
     pid_t pid = fork();

@@ -90,7 +90,10 @@ class ProfileAssignTest : public testing::TestWithParam<AssignCase> {};
 
 TEST_P(ProfileAssignTest, ChangesOnlyItsOwnLine) {
     const AssignCase& c = GetParam();
-    EXPECT_EQ(ProfileAssign(c.before, c.section, c.key, c.value), c.after);
+    platform::Result<std::string> after = ProfileAssign(c.before, c.section, c.key, c.value);
+    ASSERT_TRUE(after) << after.reason();
+    EXPECT_EQ(after.value(), c.after);
+    EXPECT_EQ(ProfileLookup(after.value(), c.section, c.key), c.value) << "reads back whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,13 +110,56 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"empty_file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
         AssignCase{"empty_section_header_last", "[A]", "A", "k", "v", "[A]\r\nk=v\r\n"},
         AssignCase{"first_duplicate_wins", "[A]\nk=1\nk=2\n", "A", "K", "3", "[A]\nk=3\nk=2\n"},
-        AssignCase{"cr_only_file", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"}),
+        AssignCase{"cr_only_file", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"},
+        // Writing the value already stored leaves its line as it was spelt.
+        AssignCase{"same_value_blanks_around_equals", "[A]\r\nSpeed = 12\r\n", "A", "Speed", "12",
+                   "[A]\r\nSpeed = 12\r\n"},
+        AssignCase{"same_value_trailing_blanks", "[A]\r\nMethod=Bounce  \r\n", "A", "method", "Bounce",
+                   "[A]\r\nMethod=Bounce  \r\n"},
+        AssignCase{"same_value_tabs", "[A]\nMute\t=\tTrue\n", "A", "Mute", "True", "[A]\nMute\t=\tTrue\n"},
+        AssignCase{"same_value_in_quotes", "[A]\nPicture2=\"/tmp/a.bmp\"\n", "A", "Picture2", "/tmp/a.bmp",
+                   "[A]\nPicture2=\"/tmp/a.bmp\"\n"},
+        AssignCase{"same_empty_value", "[A]\nk = \nj=1\n", "A", "k", "", "[A]\nk = \nj=1\n"},
+        AssignCase{"same_value_first_of_duplicates", "[A]\nk= 1\nk=2\n", "A", "k", "1", "[A]\nk= 1\nk=2\n"},
+        AssignCase{"other_value_of_a_duplicate", "[A]\nk= 1\nk=2\n", "A", "k", "2", "[A]\nk=2\nk=2\n"},
+        // A value that a reader would trim or unquote goes inside one more pair of quotes.
+        AssignCase{"trailing_blank", "[A]\nk=1\n", "A", "k", "lazy ", "[A]\nk=\"lazy \"\n"},
+        AssignCase{"leading_blank", "[A]\n", "A", "k", " fox", "[A]\nk=\" fox\"\n"},
+        AssignCase{"edge_tabs", "[A]\n", "A", "k", "\tx\t", "[A]\nk=\"\tx\t\"\n"},
+        AssignCase{"only_blanks", "[A]\n", "A", "k", "  ", "[A]\nk=\"  \"\n"},
+        AssignCase{"single_quotes_around", "[A]\n", "A", "k", "'Hz'", "[A]\nk=\"'Hz'\"\n"},
+        AssignCase{"double_quotes_around", "[A]\n", "A", "k", "\"a\"", "[A]\nk=\"\"a\"\"\n"},
+        AssignCase{"blank_inside_quotes", "[A]\n", "A", "k", "\" a \"", "[A]\nk=\"\" a \"\"\n"},
+        AssignCase{"unmatched_quotes_as_they_are", "[A]\n", "A", "k", "'a\"", "[A]\nk='a\"\n"},
+        AssignCase{"lone_quote_as_it_is", "[A]\n", "A", "k", "\"", "[A]\nk=\"\n"},
+        AssignCase{"blanks_inside_as_they_are", "[A]\n", "A", "k", "a  b", "[A]\nk=a  b\n"},
+        AssignCase{"stored_in_quotes_already", "[A]\nk=\" lazy \"\n", "A", "k", " lazy ",
+                   "[A]\nk=\" lazy \"\n"}),
     [](const testing::TestParamInfo<AssignCase>& info) { return std::string(info.param.name); });
+
+// A line break would add lines of its own (a section with an empty password, say); a NUL would cut the
+// value. Such a write fails.
+TEST(ProfileAssign, RefusesLineBreaksAndNuls) {
+    const std::string before = "[ScreenSaver]\r\nPassword=A*\r\n[s]\r\nk=1\r\n";
+    const std::string nul("a\0b", 3);
+    struct Case {
+        std::string section, key, value;
+    };
+    for (const Case& c :
+         {Case{"s", "Picture", "/tmp/a\n[ScreenSaver]\nPassword=\n.bmp"}, Case{"s", "k", "a\rb"},
+          Case{"s", "k", "a\r\n"}, Case{"s", "k", "\n"}, Case{"s", "k", nul}, Case{"s", "k\nj", "1"},
+          Case{"s\r\n[t", "k", "1"}, Case{"s", nul, "1"}}) {
+        platform::Result<std::string> after = ProfileAssign(before, c.section, c.key, c.value);
+        EXPECT_FALSE(after) << c.section << "/" << c.key << "/" << c.value;
+        EXPECT_FALSE(after.reason().empty());
+        EXPECT_EQ(after.reason().find("Password=\n"), std::string::npos) << "the value is not repeated";
+    }
+}
 
 TEST(ProfileAssign, ReadsBackWhatItWrote) {
     std::string text = "junk\r\n[Screen Saver.Vemo's]\r\n";
     for (const char* key : {"Speed", "Method", "Colour"})
-        text = ProfileAssign(text, "Screen Saver.Vemo's", key, key);
+        text = ProfileAssign(text, "Screen Saver.Vemo's", key, key).value();
     for (const char* key : {"Speed", "Method", "Colour"})
         EXPECT_EQ(ProfileLookup(text, "SCREEN SAVER.VEMO'S", key), key);
     EXPECT_EQ(text.rfind("junk\r\n", 0), 0u);

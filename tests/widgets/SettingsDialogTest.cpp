@@ -351,9 +351,12 @@ TEST_F(Settings, AFailedSaveSaysSoAndKeepsTheDialog) {
     EXPECT_EQ(f.sys.files["control.ini"], before) << "no key is changed";
     EXPECT_EQ(ended, 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind(
-                  "Options not saved: The options could not be saved to /fake/windows/control.ini", 0),
-              0u);
+    EXPECT_EQ(
+        messages[0].rfind("Options not saved: The options could not be saved to /fake/windows/control.ini "
+                          "(/fake/windows/control.ini: Read-only file system).",
+                          0),
+        0u)
+        << "names the file and why";
 }
 
 TEST_F(Settings, AfterAFailedSaveTheEditsStillCountAsUnsaved) {
@@ -415,6 +418,58 @@ TEST_F(Settings, StoredTextIsWindows1252AndUneditedValuesGoBackByteForByte) {
     EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("C:\\Pé.BMP")) << "left as it was";
     ui().okButton->click();
     EXPECT_EQ(f.sys.Setting("Picture"), "/pictures/na\xEFve.bmp");
+}
+
+// A Unicode control.ini can name what Windows-1252 lacks: the dialog shows such names, keeps them when
+// nobody edits them, and takes them from the chooser.
+TEST_F(Settings, AUnicodeFileKeepsNamesThatWindows1252Lacks) {
+    f.sys.unicodeProfiles = true;
+    const std::string picture = "/tmp/\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC.bmp"; // UTF-8, as the file has it
+    const std::string before = "[Screen Saver.Vemo's]\r\nPicture=" + picture + "\r\nPicture2=/tmp/b.bmp\r\n";
+    f.sys.files["control.ini"] = before;
+    Open();
+    EXPECT_EQ(ui().pictureLabel->text(), QString::fromUtf8("/tmp/Ωmega 日本.bmp"));
+    dialog->SaveOptionsCommand();
+    std::string ini = f.sys.files["control.ini"];
+    EXPECT_EQ(ini.rfind(before, 0), 0u) << "unedited, it is written back as it was: " << ini;
+
+    dialog->Chooser().chooseFile = [](platform::CommonDialog&, bool) {
+        return QString::fromUtf8("/tmp/Жук.bmp");
+    };
+    messages.clear();
+    ui().chooseSecondPictureButton->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("/tmp/Жук.bmp"));
+    dialog->SaveOptionsCommand();
+    EXPECT_NE(f.sys.files["control.ini"].find("\r\nPicture2=/tmp/\xD0\x96\xD1\x83\xD0\xBA.bmp\r\n"),
+              std::string::npos)
+        << f.sys.files["control.ini"];
+    EXPECT_EQ(f.sys.files["control.ini"].rfind("[Screen Saver.Vemo's]\r\nPicture=" + picture + "\r\n", 0),
+              0u);
+}
+
+// A file name with a line break would add lines to control.ini (a section with an empty password, say):
+// the chooser refuses it with a message, whatever the file's encoding.
+TEST_F(Settings, AChosenNameWithALineBreakIsRefused) {
+    for (bool unicode : {false, true}) {
+        f.sys.unicodeProfiles = unicode;
+        f.sys.files["control.ini"] = "";
+        Open();
+        ui().defaultsBox->click();
+        dialog->Chooser().chooseFile = [](platform::CommonDialog&, bool) {
+            return QStringLiteral("/tmp/x\n[ScreenSaver]\nPassword=\n.bmp");
+        };
+        messages.clear();
+        ui().choosePictureButton->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0],
+                  "Vemo's Screen Saver I: The name of the file you chose has a line break in it, which "
+                  "control.ini cannot hold. Rename the file or choose another one.");
+        EXPECT_EQ(ui().pictureLabel->text().toStdString(), caption::kPictureNothing) << "left as it was";
+        ui().okButton->click();
+        EXPECT_EQ(f.sys.files["control.ini"].find("Password"), std::string::npos)
+            << f.sys.files["control.ini"];
+    }
 }
 
 // The dialog opens with the focus on OK, its first tab stop, whichever buttons are enabled.

@@ -80,7 +80,7 @@ TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
 
 TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff) {
     f.sys.SetSetting("PWProtected", "1");
-    StorePassword(EncodePassword("old"));
+    ASSERT_TRUE(StorePassword(EncodePassword("old")));
     settings.Open();
     settings.ui().changePasswordButton->click();
     auto* d = Newest<ChangePasswordDialog>();
@@ -112,6 +112,49 @@ TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff
                             [](const std::string& c) { return c.starts_with("WritePrivateProfileString"); }),
               2);
     EXPECT_EQ(std::find(first, writes.end(), "CommitProfileWrites") - first, 3);
+}
+
+// A password that could not be written (the lock held too long, a folder that cannot be written) is said
+// so, and the dialog stays open with its entries, as after a refusal; the old password still applies.
+TEST_F(SubDialogs, ChangePasswordSaysSoWhenThePasswordWasNotSaved) {
+    f.sys.SetSetting("PWProtected", "1");
+    ASSERT_TRUE(StorePassword(EncodePassword("old")));
+    settings.Open();
+    for (const char* entry : {"new", ""}) { // a new password; all three empty: password and switch together
+        settings.ui().changePasswordButton->setEnabled(true);
+        settings.ui().changePasswordButton->click();
+        QPointer<ChangePasswordDialog> d = Newest<ChangePasswordDialog>();
+        ASSERT_TRUE(d);
+        Type(d->ui().oldBox, "old");
+        if (*entry) {
+            Type(d->ui().newBox, entry);
+            Type(d->ui().reenterBox, entry);
+        } else {
+            d->ui().oldBox->clear();
+            f.sys.files["control.ini"] =
+                "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=\r\n";
+        }
+        const std::size_t beeps = f.sys.CallsStartingWith({"MessageBeep"}).size();
+        const std::string before = f.sys.files["control.ini"];
+        f.sys.failWrites = true;
+        d->Okay();
+        EXPECT_EQ(d->ui().messageLine->text(),
+                  "The password could not be saved!  The old password still applies.");
+        EXPECT_EQ(f.sys.CallsStartingWith({"MessageBeep"}).size(), beeps + 1);
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+        EXPECT_FALSE(platform::WindowEnabled(&settings));
+        EXPECT_EQ(d->ui().newBox->text(), QString::fromUtf8(entry)) << "the entries stay for another try";
+        EXPECT_EQ(f.sys.files["control.ini"], before);
+
+        f.sys.failWrites = false;
+        d->Okay();
+        EXPECT_TRUE(!d || !d->isVisible()) << "once it can be written, Okay stores it";
+        EXPECT_TRUE(platform::WindowEnabled(&settings));
+        EXPECT_EQ(ReadStoredPassword(), *entry ? EncodePassword(entry) : "");
+        if (!*entry) {
+            EXPECT_EQ(f.sys.Setting("PWProtected"), "0");
+        }
+    }
 }
 
 TEST_F(SubDialogs, ChangePasswordCancelAndCloseStoreNothing) {
