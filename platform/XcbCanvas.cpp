@@ -71,6 +71,11 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
     if (!attributes) return nullptr;
     const xcb_visualid_t visualId = attributes->visual;
     std::free(attributes);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry) return nullptr;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
     const xcb_setup_t* setup = xcb_get_setup(connection);
     std::uint8_t depth = 0;
     const xcb_visualtype_t* visual = FindVisual(setup, visualId, &depth);
@@ -90,11 +95,11 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
         xcb_disconnect(own);
         return nullptr;
     }
-    return std::unique_ptr<XcbCanvas>(new XcbCanvas(own, window, depth));
+    return std::unique_ptr<XcbCanvas>(new XcbCanvas(own, window, root, depth));
 }
 
-XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth)
-    : connection_(connection), window_(window), depth_(depth),
+XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth)
+    : connection_(connection), window_(window), root_(root), depth_(depth),
       // A longer request makes the server close the connection. Four units of header (with the length of a
       // big request), two for each rectangle.
       maxRectangles_(
@@ -175,7 +180,9 @@ const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
     });
     auto entry =
         std::make_unique<Uploaded>(Uploaded{image, back, width, height, xcb_generate_id(connection_)});
-    xcb_create_pixmap(connection_, depth_, entry->pixmap, window_, static_cast<std::uint16_t>(width),
+    // Made for the root window: a tick may draw before the canvas learns that the toolkit has replaced its
+    // window (topmost), and a pixmap made for a window that is gone would not exist.
+    xcb_create_pixmap(connection_, depth_, entry->pixmap, root_, static_cast<std::uint16_t>(width),
                       static_cast<std::uint16_t>(height));
     QImage flat = FlatPicture(holder);
     if (flat.width() != width || flat.height() != height) {

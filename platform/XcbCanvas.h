@@ -49,7 +49,7 @@ private:
         xcb_pixmap_t pixmap = 0;
     };
 
-    XcbCanvas(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth);
+    XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth);
     const Uploaded& Find(const PictureHolder& holder);
     void Put(xcb_pixmap_t pixmap, const QImage& image);
     void Fill(std::span<const xcb_rectangle_t> area, TiledBackground& background);
@@ -61,6 +61,7 @@ private:
 
     xcb_connection_t* connection_; // its own, closed with it
     xcb_window_t window_;
+    xcb_window_t root_; // the screen's: pixmaps are made for it, since the toolkit replaces its windows
     std::uint8_t depth_;
     std::size_t maxRectangles_; // in one request
     xcb_gcontext_t solid_ = 0, tiled_ = 0, copy_ = 0;
