@@ -72,9 +72,11 @@ void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     if (use == Toolkit::Animation) {
         // The load handler asks whether a sound can be heard: found out meanwhile, on another thread.
         StartAudioProbe();
-        // Shared-memory frames make every small repaint a round trip to the X server, and the GLib loop
-        // adds wake-ups: both cost more than they save when a small picture moves every 10 ms.
-        if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        // Drawn on the X server, the saver's window has no frames to share with it; through the painter,
+        // shared memory spares sending the pixels of a large picture over the socket. The GLib loop adds
+        // wake-ups.
+        if (!PainterPathAsked() && qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+            qputenv("QT_XCB_NO_MITSHM", "1");
         if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     }
     app_ = std::make_unique<QApplication>(argc, argv);

@@ -4,6 +4,7 @@
 #include "platform/QtPaint.h"
 #include "platform/ServerDrawing.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -72,9 +73,21 @@ void QtSaverWindow::PictureMoved(const Rect& before) {
     // device's.
     if (samePicture && devicePixelRatioF() == 1 && std::abs(dx) < after.width &&
         std::abs(dy) < after.height) {
+        // Straight into the backing store and sent in this tick: through the widget's repaint machinery a
+        // move costs twice as much, and a second pass of the event loop.
         const QRect both = ToQRect(before).united(ToQRect(after));
-        scroll(dx, dy, both);
-        return;
+        QBackingStore* store = backingStore();
+        if (store && windowHandle() && store->scroll(QRegion(both), dx, dy)) {
+            const QRegion uncovered = QRegion(both).subtracted(ToQRect(after));
+            store->beginPaint(uncovered);
+            if (QPaintDevice* device = store->paintDevice()) {
+                QPainter painter(device);
+                PaintParts(painter, uncovered);
+            }
+            store->endPaint();
+            store->flush(QRegion(both), windowHandle());
+            return;
+        }
     }
     update(ToLogical(before));
     update(ToLogical(after));
@@ -202,13 +215,18 @@ void QtSaverWindow::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.scale(1 / scale, 1 / scale);
+    QRegion region;
+    for (const QRect& r : event->region()) region += Scaled(r, scale);
+    PaintParts(painter, region);
+}
+
+void QtSaverWindow::PaintParts(QPainter& painter, const QRegion& region) {
     const QRect picture = ToQRect(main_.Bounds());
     const auto& image = main_.Image();
     const bool opaquePicture = image && !image->hasAlphaChannel() && image->size() == picture.size();
     // Rectangle by rectangle, each the painter's clip: Qt then copies pictures straight, where a clip of
     // several rectangles sends them through its thread pool.
-    for (const QRect& r : event->region()) {
-        const QRect dirty = Scaled(r, scale);
+    for (const QRect& dirty : region) {
         painter.setClipRect(dirty);
         // Only what the picture does not cover opaquely needs the background.
         for (const QRect& part : opaquePicture ? QRegion(dirty).subtracted(picture) : QRegion(dirty))

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QRegion;
 class QSinglePointEvent;
 
 namespace platform {
@@ -86,6 +88,8 @@ private:
     };
     void HoldKeys();
     void KeepCursorHidden();
+    // Paints `region` (device pixels) without the canvas: the background, then the picture.
+    void PaintParts(QPainter& painter, const QRegion& region);
     bool OverPicture(const QPointF& devicePos) const;
     QPointF DevicePosition(const QSinglePointEvent* event) const;
     // Between Qt's logical pixels and the device pixels the saver works in.
