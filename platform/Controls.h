@@ -27,7 +27,9 @@ signals:
 };
 
 // 3-D option button: one of a frame's options is selected. Setting Value True from code selects it and
-// runs its click handling when it was not selected.
+// runs its click handling when it was not selected. As on Windows, the options of one frame are one tab
+// stop, the selected option, and the arrow keys select the next or previous option of the frame (in tab
+// order, round the end), which runs its click handling as a click does.
 class SSOption : public QRadioButton {
     Q_OBJECT
 public:
@@ -36,6 +38,15 @@ public:
     void SetValue(bool value);
 signals:
     void Click();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The options of this one's frame, in tab order, this one among them.
+    QList<SSOption*> Group() const;
+    void UpdateTabStops();
 };
 
 // 3-D frame that groups options. Its caption sits on its top line, as on Windows, so that the whole of its
@@ -112,5 +123,8 @@ private:
 
 // A Windows filter as Qt name filters: "Bitmap (*.BMP;*.DIB)|*.BMP;*.DIB" gives "Bitmap (*.BMP *.DIB)".
 QStringList NameFiltersOf(const QString& windowsFilter);
+// Which of a Windows filter's entries takes `fileName` (without regard to letter case, as Windows matches),
+// the first if several do; -1 when none does.
+int FilterMatching(const QString& windowsFilter, const QString& fileName);
 
 } // namespace platform

@@ -11,13 +11,16 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -113,6 +116,97 @@ std::shared_ptr<const QImage> DecodeWithMagick(const MagickLibrary& magick, std:
 std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const char* format) {
     const MagickLibrary* magick = Magick();
     return magick ? DecodeWithMagick(*magick, bytes, format) : nullptr;
+}
+
+// One image of an icon file: where its bytes are and what they hold.
+struct IconImage {
+    std::size_t entry = 0; // where its directory entry starts
+    std::uint32_t offset = 0;
+    int width = 0, height = 0, bitsPerPixel = 0;
+};
+
+// The size and colour depth of an icon image, from the image's own header (a directory entry may say 0 for
+// 256, or be wrong); the directory's numbers only where the image has no header this reader knows.
+IconImage ReadIconImage(std::string_view b, std::size_t entry) {
+    IconImage image;
+    image.entry = entry;
+    image.offset = Le32(b, entry + 12);
+    image.width = static_cast<std::uint8_t>(b[entry]) ? static_cast<std::uint8_t>(b[entry]) : 256;
+    image.height = static_cast<std::uint8_t>(b[entry + 1]) ? static_cast<std::uint8_t>(b[entry + 1]) : 256;
+    image.bitsPerPixel = Le16(b, entry + 6);
+    // Directories often understate an image's length: its data runs to wherever the decoder stops.
+    const std::string_view data = image.offset <= b.size() ? b.substr(image.offset) : "";
+    // Sides beyond any picture's count as far from the icon size, whatever their sign.
+    auto side = [](std::int64_t v) {
+        return static_cast<int>(std::min<std::int64_t>(v, kMaxPictureSide + 1));
+    };
+    if (data.size() >= 26 && data.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        auto be32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(data[at + i]);
+            return std::int64_t{v};
+        };
+        image.width = side(be32(16));
+        image.height = side(be32(20));
+        const int depth = static_cast<std::uint8_t>(data[24]);
+        const int channels[] = {1, 0, 3, 1, 2, 0, 4}; // by PNG colour type
+        const int type = static_cast<std::uint8_t>(data[25]);
+        image.bitsPerPixel = depth * (type < 7 ? channels[type] : 0);
+    } else if (data.size() >= 16 && Le32(data, 0) == 40) {
+        image.width = side(static_cast<std::int32_t>(Le32(data, 4)));
+        // The height counts the colour image and the transparency mask below it.
+        image.height = side(std::abs(std::int64_t{static_cast<std::int32_t>(Le32(data, 8))}) / 2);
+        image.bitsPerPixel = Le16(data, 14) * std::max<int>(1, Le16(data, 12));
+    }
+    return image;
+}
+
+// Windows draws an icon at the system's icon size, 32 x 32: the image of that size, else the nearest one.
+// Nearness is the larger of the two sides' distances; between two equally near sizes the larger image wins
+// (shrinking keeps more of the picture than enlarging does), and among images of one size the deepest
+// colours (a true-colour screen shows them all). The first such entry of the directory wins a full tie.
+std::optional<IconImage> ChooseIconImage(std::string_view b) {
+    constexpr int kIconSize = 32;
+    const std::size_t count = Le16(b, 4);
+    std::optional<IconImage> best;
+    auto distance = [](const IconImage& i) {
+        return std::max(std::abs(i.width - kIconSize), std::abs(i.height - kIconSize));
+    };
+    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= b.size(); ++i) {
+        const IconImage image = ReadIconImage(b, 6 + 16 * i);
+        if (image.offset >= b.size()) continue;
+        if (image.width <= 0 || image.height <= 0) continue;
+        if (!best) {
+            best = image;
+            continue;
+        }
+        const int d = distance(image), bestD = distance(*best);
+        const long long area = static_cast<long long>(image.width) * image.height;
+        const long long bestArea = static_cast<long long>(best->width) * best->height;
+        if (d < bestD || (d == bestD && area > bestArea) ||
+            (d == bestD && area == bestArea && image.bitsPerPixel > best->bitsPerPixel))
+            best = image;
+    }
+    return best;
+}
+
+// An icon file that holds only `image`, so that every decoder reads that one.
+std::string IconWithOnly(std::string_view b, const IconImage& image) {
+    constexpr std::uint32_t kData = 6 + 16; // header and one directory entry
+    std::string out(b.substr(0, 4));
+    out.append("\1\0", 2);
+    out.append(b.substr(image.entry, 12));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((kData >> (8 * i)) & 0xFF));
+    out.append(b.substr(image.offset));
+    return out;
+}
+
+std::shared_ptr<const QImage> DecodeIcon(std::string_view bytes) {
+    const std::optional<IconImage> chosen = ChooseIconImage(bytes);
+    if (!chosen) return nullptr;
+    const std::string one = IconWithOnly(bytes, *chosen);
+    if (auto image = DecodeWithQt(one, "ico")) return image;
+    return DecodeWithMagick(one, "ICO");
 }
 
 // Reads from the drawing child until its time is up; a signal to end the program ends the wait at once.
@@ -215,8 +309,7 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
         return DecodeWithMagick(bmp, "BMP");
     }
     case PictureFormat::Icon:
-        if (auto image = DecodeWithQt(bytes, "ico")) return image;
-        return DecodeWithMagick(bytes, "ICO");
+        return DecodeIcon(bytes);
     case PictureFormat::Metafile:
         return DecodeMetafile(bytes);
     case PictureFormat::Unknown:

@@ -191,7 +191,12 @@ int QtPlatform::ShowCursor(bool show) {
 }
 
 void QtPlatform::SetSysModalWindow(Window* window) {
-    if (auto* qt = dynamic_cast<QtWindow*>(window)) qt->MakeSystemModal();
+    auto* qt = dynamic_cast<QtWindow*>(window);
+    if (!qt) return;
+    // Above the saver's window that has the keyboard: a compositor puts a new window on the output in
+    // focus, and shows it over a full-screen one only if it belongs to that one.
+    auto* saver = dynamic_cast<QtSaverWindow*>(saverWidget_.data());
+    qt->MakeSystemModal(saver ? saver->WindowWithFocus() : nullptr);
 }
 
 int QtPlatform::GetSystemMetrics(int index) {
@@ -308,7 +313,11 @@ void QtPlatform::DrawInto(std::uint32_t window) {
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
-    if (!hosted_) return std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    if (!hosted_) {
+        auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+        saverWidget_ = saver.get();
+        return saver;
+    }
     xcb_connection_t* connection = X11Connection();
     const std::uint32_t window = connection ? HostWindow(connection, hostWindow_) : 0;
     auto hosted = HostedSaverWindow::Create(connection, window, std::make_unique<MciPlayer>());

@@ -6,6 +6,9 @@
 #include "platform/ProfileReadCache.h"
 #include "platform/ScreenSaverInhibitor.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 
@@ -91,6 +94,8 @@ private:
     bool hosted_ = false;
     std::uint32_t hostWindow_ = 0;
     SaverWindow* hostedWindow_ = nullptr;
+    // The saver's own full-screen window, which a system-modal window stays above.
+    QPointer<QWidget> saverWidget_;
 };
 
 } // namespace platform

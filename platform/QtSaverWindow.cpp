@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/QtPaint.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/ServerDrawing.h"
 
 #include <QBackingStore>
@@ -11,9 +12,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -31,7 +34,9 @@ QRect Scaled(const QRect& r, qreal factor) {
 
 QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer)
     : SaverWindowBase(std::move(musicPlayer)) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Topmost from the start: a flag changed later makes Qt's X11 plug-in replace the shown window with a
+    // new one, and the desktop and the pointer show between the two.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Vemo's Screen Saver I"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -102,28 +107,95 @@ void QtSaverWindow::BackgroundChanged() {
 }
 
 void QtSaverWindow::ShowMaximized() {
-    // Without a window manager a full-screen request alone leaves the window at its old size.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
-    showFullScreen();
+    BlankFirstFrame(*this);
+    ShowFullScreenOn(*this, QGuiApplication::primaryScreen());
     HoldKeys();
+    FollowScreens();
+}
+
+void QtSaverWindow::BlankFirstFrame(QWidget& window) {
+    // The load hides the pointer right after showing the window; until then an override cursor is missing.
+    if (QGuiApplication::overrideCursor()) return;
+    window.setCursor(Qt::BlankCursor);
+    ownCursors_ = true;
+}
+
+void QtSaverWindow::HandCursorToCount() {
+    if (!ownCursors_ || !QGuiApplication::overrideCursor()) return;
+    ownCursors_ = false;
+    unsetCursor();
+    for (auto& cover : covers_) cover->unsetCursor();
+}
+
+QWidget* QtSaverWindow::WindowWithFocus() {
+    for (auto& cover : covers_)
+        if (cover->isActiveWindow()) return cover.get();
+    return this;
+}
+
+QScreen* QtSaverWindow::OwnScreen() const {
+    // Through XWayland the compositor, not the program, decides where the saver's window went.
+    if (const QWindow* window = windowHandle(); window && window->screen()) return window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+void QtSaverWindow::FollowScreens() {
     CoverOtherScreens();
+    if (followingScreens_) return;
+    followingScreens_ = true;
+    auto* app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [this] { CoverOtherScreens(); });
+    connect(app, &QGuiApplication::screenRemoved, this, [this] { CoverOtherScreens(); });
+    connect(app, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* primary) {
+        // The saver's own window goes to the new primary screen; the old one is covered.
+        ShowFullScreenOn(*this, primary);
+        CoverOtherScreens();
+    });
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this] { CoverOtherScreens(); });
+    // Through XWayland the compositor may give the keyboard to an output where the saver has only a cover
+    // that it does not manage: no window of the program's then gets keys. A cover shown anew takes it back.
+    if (OnXWayland())
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationInactive || !isVisible() || lock_.Switch()) return;
+            for (auto& cover : covers_) {
+                cover->hide();
+                cover->show();
+            }
+        });
 }
 
 void QtSaverWindow::CoverOtherScreens() {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == primary) continue;
-        auto cover = std::make_unique<Cover>(this, screen->geometry());
-        cover->show();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* own = OwnScreen();
+    // A cover whose screen went, or whose screen the saver's own window now fills, goes.
+    std::erase_if(covers_, [&](const std::unique_ptr<Cover>& cover) {
+        return !cover->Screen() || cover->Screen() == own || !screens.contains(cover->Screen());
+    });
+    for (QScreen* screen : screens) {
+        if (screen == own) continue;
+        if (std::any_of(covers_.begin(), covers_.end(), [&](const auto& c) { return c->Screen() == screen; }))
+            continue;
+        auto cover = std::make_unique<Cover>(this, screen);
+        if (ownCursors_) BlankFirstFrame(*cover);
+        ShowFullScreenOn(*cover, screen);
         covers_.push_back(std::move(cover));
     }
 }
 
-QtSaverWindow::Cover::Cover(QtSaverWindow* saver, const QRect& geometry)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), saver_(saver) {
+QtSaverWindow::Cover::Cover(QtSaverWindow* saver, QScreen* screen)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), saver_(saver),
+      screen_(screen) {
+    // Through XWayland a managed window goes where the compositor puts it, which is not this screen: a
+    // window that bypasses it is drawn where it is placed.
+    if (OnXWayland()) setWindowFlag(Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setGeometry(geometry);
+    setFocusPolicy(Qt::StrongFocus);
+    // A screen that changes its size or place takes its cover with it.
+    connect(screen, &QScreen::geometryChanged, this, [this] {
+        if (screen_) ShowFullScreenOn(*this, screen_);
+    });
 }
 
 void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
@@ -155,7 +227,22 @@ void QtSaverWindow::Cover::wheelEvent(QWheelEvent*) {
     if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 
+void QtSaverWindow::Cover::keyPressEvent(QKeyEvent* event) {
+    // On Wayland a cover can have the keyboard focus: its output was chosen. Keys there are keys on the
+    // saver, unless a prompt holds them.
+    if (saver_->isEnabled()) saver_->keyPressEvent(event);
+}
+
+void QtSaverWindow::Cover::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && screen_)
+        QTimer::singleShot(0, this, [this] {
+            if (screen_) ShowFullScreenOn(*this, screen_);
+        });
+}
+
 void QtSaverWindow::MakeTopmost() {
+    // Made so from the start.
     if (windowFlags() & Qt::WindowStaysOnTopHint) return;
     bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -189,6 +276,7 @@ bool QtSaverWindow::event(QEvent* event) {
         HoldKeys();
         KeepCursorHidden();
     }
+    HandCursorToCount();
     // Qt's X11 plug-in makes a new native window when the flags change (topmost) without telling the widget:
     // draw on whichever its window has now.
     if (canvas_ && windowHandle()) canvas_->SetWindow(static_cast<xcb_window_t>(windowHandle()->winId()));
@@ -293,6 +381,17 @@ void QtSaverWindow::keyPressEvent(QKeyEvent* event) {
     // The character comes as a message of its own: a window that the key-down disabled does not get it.
     if (events_.pictureKeyDown) events_.pictureKeyDown();
     if (!event->text().isEmpty() && isEnabled() && events_.pictureKeyPress) events_.pictureKeyPress();
+}
+
+void QtSaverWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Nothing but the saver's own ending uncovers the screen: a window manager's request to iconify it
+    // (from another program) is undone.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            ShowFullScreenOn(*this, OwnScreen());
+            HoldKeys();
+        });
 }
 
 void QtSaverWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "platform/QtWindow.h"
 #include "platform/SaverWindowBase.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 class QPainter;
 class QRegion;
+class QScreen;
 class QSinglePointEvent;
 
 namespace platform {
@@ -26,6 +28,9 @@ public:
     int OuterHeight() const override { return DevicePixels(*this, frameGeometry().height()); }
     SystemKeyLock& KeyLock() override { return lock_; }
     QPaintEngine* paintEngine() const override;
+
+    // This window, or the cover of another screen that has the keyboard now.
+    QWidget* WindowWithFocus();
 
     void MakeTopmost() override;
     void SetEnabled(bool enabled) override;
@@ -51,30 +56,41 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    // A window of the saver's background on each other monitor: nothing there stays readable, and input
-    // on it counts as input on the saver.
+    // A window of the saver's background on each other monitor, X screen or output: nothing there stays
+    // readable, and input on it counts as input on the saver.
     class Cover final : public QWidget {
     public:
-        Cover(QtSaverWindow* saver, const QRect& geometry);
+        Cover(QtSaverWindow* saver, QScreen* screen);
+        QScreen* Screen() const { return screen_; }
 
     protected:
         void paintEvent(QPaintEvent* event) override;
         void mousePressEvent(QMouseEvent* event) override;
         void mouseReleaseEvent(QMouseEvent* event) override;
         void mouseMoveEvent(QMouseEvent* event) override;
-        void keyPressEvent(QKeyEvent* event) override { saver_->keyPressEvent(event); }
+        void keyPressEvent(QKeyEvent* event) override;
         void wheelEvent(QWheelEvent* event) override;
+        void changeEvent(QEvent* event) override;
 
     private:
         QPointF SaverPosition(const QPointF& local) const {
             return saver_->mapFromGlobal(mapToGlobal(local)) * saver_->devicePixelRatioF();
         }
         QtSaverWindow* saver_;
+        QPointer<QScreen> screen_;
     };
+    // Every screen but the saver's own gets a cover, whenever screens come, go or change.
+    void FollowScreens();
     void CoverOtherScreens();
+    QScreen* OwnScreen() const;
+    // The saver's windows show no pointer from their first frame on: until the cursor count hides it
+    // everywhere, they carry a blank one of their own.
+    void BlankFirstFrame(QWidget& window);
+    void HandCursorToCount();
 
     class HeldKeys final : public SystemKeyLock {
     public:
@@ -101,6 +117,8 @@ private:
     const QImage* shownImage_ = nullptr;
     std::uint32_t shownBackColor_ = 0;
     std::vector<std::unique_ptr<Cover>> covers_;
+    bool followingScreens_ = false;
+    bool ownCursors_ = false;
     bool pressedOnPicture_ = false;
     bool pressed_ = false;
 };

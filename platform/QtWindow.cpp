@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
+
+#include <memory>
 
 namespace platform {
 namespace {
@@ -126,11 +129,18 @@ bool QtWindow::IsNormalState() const {
     return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void QtWindow::MakeSystemModal() {
+void QtWindow::MakeSystemModal(QWidget* above) {
     systemModal_ = true;
     const bool shown = widget_->isVisible();
     if (shown) widget_->hide();
-    widget_->setWindowModality(Qt::ApplicationModal);
+    // Where a program can grab the keyboard (X11), the grab sends every key here. A Wayland compositor lets
+    // it neither grab nor focus its own window: keys that reach its other windows are passed on here, which
+    // Qt's modality would drop instead.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        widget_->setWindowModality(Qt::ApplicationModal);
+    if (above) KeepAbove(widget_, above);
     if (shown) widget_->show();
     Grab();
 }
@@ -143,7 +153,30 @@ void QtWindow::Grab() {
     if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(true);
 }
 
+void QtWindow::Restore() {
+    if (!widget_ || !widget_->isVisible() || !(widget_->windowState() & Qt::WindowMinimized)) return;
+    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+    widget_->show();
+    widget_->raise();
+    Activate(widget_);
+    Grab();
+}
+
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != widget_ && systemModal_ && widget_ && widget_->isVisible() && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() != widget_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut of another window runs
+            return true;
+        }
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(event)->clone());
+            QWidget* focus = widget_->focusWidget();
+            QCoreApplication::sendEvent(focus ? focus : widget_.data(), copy.get());
+            return true;
+        }
+    }
     if (watched == widget_) {
         // Grabs take effect only once the window is on screen, and end with it.
         if (event->type() == QEvent::Show || event->type() == QEvent::Expose ||
@@ -160,6 +193,11 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        // A window manager may iconify any window when asked (by another program); a system-modal one is the
+        // only way on, so it comes back at once.
+        if (event->type() == QEvent::WindowStateChange && systemModal_ &&
+            (widget_->windowState() & Qt::WindowMinimized))
+            QTimer::singleShot(0, this, [this] { Restore(); });
         if (event->type() == QEvent::Hide && systemModal_) {
             widget_->releaseKeyboard();
             if (QWindow* window = widget_->windowHandle()) window->setMouseGrabEnabled(false);

@@ -37,8 +37,9 @@ public:
     }
     bool IsNormalState() const override;
 
-    // No other window takes input while this one is shown: it is modal and holds keyboard and pointer.
-    void MakeSystemModal();
+    // No other window takes input while this one is shown: it is modal and holds keyboard and pointer. It
+    // stays above `above` (the saver's full-screen window), where a compositor shows it only then.
+    void MakeSystemModal(QWidget* above = nullptr);
     QWidget* Widget() const { return widget_; }
 
 protected:
@@ -46,6 +47,7 @@ protected:
 
 private:
     void Grab();
+    void Restore();
     QPointer<QWidget> widget_;
     bool systemModal_ = false;
     bool forwarding_ = false;

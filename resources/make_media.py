@@ -4,6 +4,8 @@
 face.bmp, face-hurt.bmp: 100 x 125 pixels, 256 colours, a smiling neon face and the same face hurt.
 ow!.wav: a short falling "ow!" made by formant synthesis. default.wav: the platform's default sound.
 icons/vemosss-N.png: the program icon (the face on a square) in the usual hicolor sizes.
+icons/about.ico: the About box's own window icon, 32 x 32 in the 16 standard colours: a computer whose
+screen shows an information sign beside lines of text, as the box shows facts about the machine.
 Run from anywhere; writes beside this script, or into the folder given as its argument (the build checks
 that the committed files are what this script writes). Needs only the Python standard library.
 """
@@ -179,6 +181,65 @@ def icon(img, size):
     return rows
 
 
+# The 16 colours of a standard VGA palette.
+VGA = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+       (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255),
+       (0, 255, 255), (255, 255, 255)]
+BLACK, NAVY, PURPLE, SILVER, GREY, AQUA, WHITE = 0, 4, 5, 7, 8, 14, 15
+
+
+def about_icon():
+    """32 x 32 colour indices, None where the icon is transparent."""
+    px = [[None] * 32 for _ in range(32)]
+
+    def box(x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                px[y][x] = c
+
+    box(1, 1, 30, 23, BLACK)  # the monitor's outline
+    box(2, 2, 29, 22, SILVER)  # its case
+    box(2, 2, 29, 2, WHITE)
+    box(2, 2, 2, 22, WHITE)
+    box(3, 22, 29, 22, GREY)
+    box(29, 3, 29, 22, GREY)
+    box(5, 5, 26, 19, GREY)  # the screen, sunk into the case
+    box(6, 6, 26, 19, NAVY)
+    box(8, 8, 9, 9, WHITE)  # the information sign
+    box(8, 11, 9, 17, WHITE)
+    box(7, 11, 7, 11, WHITE)
+    box(7, 17, 10, 17, WHITE)
+    for y, x1 in ((9, 23), (12, 20), (15, 24)):  # lines of facts
+        box(13, y, x1, y, AQUA)
+    box(13, 18, 17, 18, PURPLE)  # the program's name, in the box's purple
+    box(12, 24, 19, 26, BLACK)  # the stand
+    box(13, 24, 18, 25, GREY)
+    box(7, 27, 24, 30, BLACK)  # its foot
+    box(8, 27, 23, 29, SILVER)
+    box(8, 27, 23, 27, WHITE)
+    return px
+
+
+def write_ico_4bit(path, px):
+    """One 32 x 32 image of 16 colours with its transparency mask, as Windows 3.x icons are stored."""
+    side = len(px)
+    colours = bytearray()
+    mask = bytearray()
+    for y in range(side - 1, -1, -1):  # bottom-up rows
+        row = [c if c is not None else 0 for c in px[y]]
+        colours += bytes((row[x] << 4) | row[x + 1] for x in range(0, side, 2))
+        bits = 0
+        for x in range(side):
+            bits = bits << 1 | (1 if px[y][x] is None else 0)
+        mask += bits.to_bytes(side // 8, "big")
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in VGA)
+    image = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 4, 0, len(colours) + len(mask), 0, 0, 16, 0)
+    image += palette + bytes(colours) + bytes(mask)
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", side, side, 16, 0, 1, 4, len(image), 22)
+    with open(path, "wb") as f:
+        f.write(directory + image)
+
+
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else HERE
     for folder in ("pictures", "icons", "sounds"):
@@ -191,5 +252,6 @@ if __name__ == "__main__":
     face(happy, False)
     for size in (32, 48, 64, 128, 256):
         write_png(os.path.join(out, "icons", f"vemosss-{size}.png"), icon(happy, size))
+    write_ico_4bit(os.path.join(out, "icons", "about.ico"), about_icon())
     write_wave(os.path.join(out, "sounds", "ow!.wav"), ow(), 22050)
     write_wave(os.path.join(out, "sounds", "default.wav"), ding(), 22050)

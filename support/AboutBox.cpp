@@ -17,7 +17,8 @@ AboutBox::AboutBox(QWidget* opener)
       ui_(new Ui::AboutBox), opener_(opener) {
     ui_->setupUi(this);
     setFixedSize(size());
-    setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face.bmp")));
+    // Its own icon, not the program's: a computer telling about itself.
+    setWindowIcon(QIcon(QStringLiteral(":/vemosss/icons/about.ico")));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);

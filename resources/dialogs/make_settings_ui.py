@@ -117,8 +117,11 @@ def main():
     actions = [("saveOptionsAction", "&Save Options", "Ctrl+S"), ("exitAction", "E&xit", "Ctrl+X"),
                ("contentsAction", "&Contents", "Ctrl+F1"), ("searchAction", "&Search", "Shift+F1"),
                ("aboutAction", "&About...", "Shift+Ctrl+F1")]
+    # A menu command's caption carries its key after a tab, as Windows menus spell it: shown whatever the
+    # desktop's theme says about shortcuts in menus.
     for name, text, key in actions:
-        lines += [f'  <action name="{name}">', f"   <property name=\"text\"><string>{escape(text)}</string></property>",
+        lines += [f'  <action name="{name}">',
+                  f"   <property name=\"text\"><string>{escape(text)}&#9;{key}</string></property>",
                   f"   <property name=\"shortcut\"><string>{key}</string></property>", "  </action>"]
     lines.append(" </widget>")
     lines.append(" <customwidgets>")

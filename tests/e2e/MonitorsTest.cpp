@@ -1,6 +1,8 @@
 // Two monitors on one X screen (RandR monitors): the picture moves on the primary one, the other is
-// covered with the background, and input there counts as well.
+// covered with the background, and input there counts as well; monitors that come and go while the saver
+// runs are followed. With and without a window manager.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +12,92 @@ namespace {
 
 using namespace e2e;
 
-TEST(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
-    XServer x("2048x768x24");
-    ASSERT_TRUE(x.Running());
-    const std::map<std::string, std::string> display{{"DISPLAY", x.Display()}};
-    ASSERT_EQ(e2e::Run({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}, display).status,
-              0);
-    ASSERT_EQ(
-        e2e::Run({"xrandr", "--setmonitor", "RIGHT", "1024/270x768/200+1024+0", "none"}, display).status, 0);
+const QRect kLeft(0, 0, 1024, 768), kRight(1024, 0, 1024, 768);
+const QRgb kGrey = qRgb(128, 128, 128);
 
+class Monitors : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.Running());
+        // Red where nothing covers the desktop.
+        ASSERT_EQ(XRandr({"xsetroot", "-solid", "red"}), 0);
+        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}), 0);
+        if (GetParam()) {
+            wm = std::make_unique<WindowManager>(x);
+            ASSERT_TRUE(wm->Running()) << "openbox did not start";
+        }
+        saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+    }
+    int XRandr(const std::vector<std::string>& argv) {
+        return e2e::Run(argv, {{"DISPLAY", x.Display()}}).status;
+    }
+    int AddRight() { return XRandr({"xrandr", "--setmonitor", "RIGHT", "1024/270x768/200+1024+0", "none"}); }
+    // The number of the program's windows that show.
+    int Shown() const {
+        const Result r = saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
+        return static_cast<int>(std::count(r.output.begin(), r.output.end(), '\n'));
+    }
+    bool Grey(const QRect& area, int percent, QImage* screen = nullptr) const {
+        QImage shot = saver.Screenshot();
+        if (screen) *screen = shot;
+        return CountNear(shot, area, kGrey, 8) >= area.width() * area.height() / 100 * percent;
+    }
+    // Two pointer moves on the monitor without the face end the saver, as on the saver window itself.
+    void MoveTwiceAwayFrom(const QRect& face) {
+        const int x0 = kLeft.contains(face) ? 1500 : 500;
+        saver.Xdotool({"mousemove", std::to_string(x0), "300"});
+        std::this_thread::sleep_for(200ms);
+        saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
+    }
+
+    XServer x{"2048x768x24"};
+    std::unique_ptr<WindowManager> wm;
     Saver saver{x};
-    saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+};
+
+TEST_P(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
+    ASSERT_EQ(AddRight(), 0);
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    Result windows;
-    EXPECT_TRUE(WaitUntil([&] {
-        windows = saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"});
-        return std::count(windows.output.begin(), windows.output.end(), '\n') == 2;
-    })) << "one window a monitor: "
-        << windows.output;
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == 2; })) << "one window a monitor: " << Shown();
 
     QImage screen;
     QRect face;
-    const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
     EXPECT_TRUE(WaitUntil([&] {
-        screen = saver.Screenshot();
+        const bool grey = Grey(kLeft, 90, &screen) && Grey(kRight, 90);
         face = NeonBounds(screen);
-        return screen.size() == QSize(2048, 768) && !face.isEmpty() &&
-               CountNear(screen, left, qRgb(128, 128, 128), 8) > 1024 * 768 * 9 / 10 &&
-               CountNear(screen, right, qRgb(128, 128, 128), 8) > 1024 * 768 * 98 / 100;
+        return grey && !face.isEmpty() && CountNear(screen, kLeft | kRight, kGrey, 8) > 2048 * 768 * 95 / 100;
     })) << "both monitors grey, the face on one";
-    EXPECT_TRUE(left.contains(face) || right.contains(face)) << "the picture stays on one monitor";
+    EXPECT_TRUE(kLeft.contains(face) || kRight.contains(face)) << "the picture stays on one monitor";
 
-    // Two pointer moves on the covered monitor end the saver, as on the saver window itself.
-    const int x0 = left.contains(face) ? 1500 : 500;
-    saver.Xdotool({"mousemove", std::to_string(x0), "300"});
-    std::this_thread::sleep_for(200ms);
-    saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
+    MoveTwiceAwayFrom(face);
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
+
+TEST_P(Monitors, AMonitorThatComesIsCoveredAndOneThatGoesIsLeft) {
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Grey(kLeft, 90); }));
+    EXPECT_EQ(Shown(), 1) << "one monitor, one window";
+
+    ASSERT_EQ(AddRight(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Grey(kRight, 98); })) << "the new monitor is covered";
+    EXPECT_EQ(Shown(), 2);
+
+    ASSERT_EQ(XRandr({"xrandr", "--delmonitor", "RIGHT"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == 1; })) << "its cover goes with it";
+    EXPECT_TRUE(Grey(kLeft, 90)) << "the saver stays";
+
+    // Back again: covered, and input there counts.
+    ASSERT_EQ(AddRight(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Grey(kRight, 98); }));
+    MoveTwiceAwayFrom(NeonBounds(saver.Screenshot()));
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, Monitors, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "openbox" : "none";
+                         });
 
 } // namespace

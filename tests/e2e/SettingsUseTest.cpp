@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -339,26 +340,38 @@ TEST_F(SettingsInUse, CtrlXInANumberBoxChoosesExit) {
     EXPECT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s)) << "Exit after an edit asks";
 }
 
-// F1 in each dialog opened from the settings dialog shows help.
-TEST_F(SettingsInUse, F1InEachDialogOpensHelp) {
+// F1 in the settings dialog, in its File menu and in each dialog it opens shows that window's own topic,
+// which the help window's title names.
+TEST_F(SettingsInUse, F1InEachWindowShowsItsOwnTopic) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\n");
     struct Case {
-        Twips button;
+        std::optional<Twips> button; // what opens the window, from the settings dialog
         const char* title;
-        const char* closeKey;
+        const char* topic;
+        bool fileMenu = false;
     };
-    for (const Case& c :
-         {Case{kAbout, "^About$", "Return"}, Case{kChangePassword, "^Change Password$", "Escape"},
-          Case{kLogOptions, "^Log options$", "Escape"}}) {
-        SCOPED_TRACE(c.title);
+    for (const Case& c : {Case{std::nullopt, "^Vemo's Screen Saver I$", "The settings window"},
+                          Case{std::nullopt, "^Vemo's Screen Saver I$", "The File menu", true},
+                          Case{kAbout, "^About$", "The About box"},
+                          Case{kChangePassword, "^Change Password$", "The Change Password dialog"},
+                          Case{kLogOptions, "^Log options$", "The Log options dialog"}}) {
+        SCOPED_TRACE(c.topic);
         auto p = Open();
         ASSERT_FALSE(window.empty());
-        Click(c.button);
-        auto dialog = saver.WaitForWindowNamed(c.title, 10s);
-        ASSERT_TRUE(dialog);
-        std::this_thread::sleep_for(300ms);
-        KeysIn(*dialog, {"F1"});
-        EXPECT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help$", 10s)) << "the help window opened";
+        if (c.button) Click(*c.button);
+        auto shown = saver.WaitForWindowNamed(c.title, 10s);
+        ASSERT_TRUE(shown);
+        const QRect area = ScreenRect(saver, *shown);
+        saver.Xdotool({"mousemove", std::to_string(area.center().x()), std::to_string(area.top() + 4)});
+        ASSERT_TRUE(WaitForInputFocus(x.Display(), *shown));
+        if (c.fileMenu) {
+            MoveTo({12, -9}); // "File", on the menu bar
+            saver.Xdotool({"click", "1"});
+        }
+        saver.Xdotool({"key", "F1"});
+        EXPECT_TRUE(
+            saver.WaitForWindowNamed("^" + std::string(c.topic) + " - Vemo's Screen Saver I Help$", 10s))
+            << "the help window shows " << c.topic;
         p->Signal(SIGTERM);
         p->Wait(5s);
     }
@@ -557,6 +570,246 @@ TEST(StoredFileNames, APatternFileNamedInWindows1252IsFoundUnderItsUtf8Name) {
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     int green = 0;
     EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(0, 160, 0), 80, &green)) << green << " green pixels";
+}
+
+} // namespace
+
+namespace {
+
+// Tab enters each option group at its selected option, and the arrow keys change the selection: what OK
+// then saves.
+TEST_F(SettingsInUse, TabLandsOnTheSelectedOptionAndArrowKeysChangeWhatOkSaves) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Vertical\r\nBackground Music=CD Audio\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(Twips{240, 3120, 700, 285}); // the seconds box: the next tab stops are the two background buttons
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), window));
+    // Vertical, then Bounce (next in tab order); the music group at CD Audio, then MIDI music before it.
+    saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Tab", "Down", "Tab", "Up", "Return"});
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nMethod=Bounce\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music=MIDI\r\n"), std::string::npos) << ini;
+}
+
+} // namespace
+
+namespace {
+
+// The help window on a 640 x 480 screen fits inside it, frame and all, and Esc closes it; with openbox
+// (title bar and close button) and without a window manager.
+void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
+    XServer x("640x480x24");
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    std::optional<WindowManager> wm;
+    if (managed) {
+        wm.emplace(x);
+        ASSERT_TRUE(wm->Running()) << "openbox did not start";
+    }
+    Saver saver{x};
+    auto p = saver.Start({"/c"});
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    ASSERT_TRUE(settings) << p->Stderr();
+    const QRect dialog = ScreenRect(saver, *settings);
+    saver.Xdotool({"mousemove", std::to_string(dialog.center().x()), std::to_string(dialog.top() + 4)});
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *settings));
+    saver.Xdotool({"key", "F1"});
+    auto help = saver.WaitForWindowNamed("Vemo's Screen Saver I Help$", 10s);
+    ASSERT_TRUE(help) << p->Stderr();
+
+    const QRect screen(0, 0, 640, 480);
+    QRect outer;
+    const bool fits = WaitUntil([&] {
+        const QRect client = ScreenRect(saver, *help);
+        int l = 0, r = 0, t = 0, b = 0;
+        const std::string extents = saver.Property(*help, "_NET_FRAME_EXTENTS");
+        if (extents.find('=') != std::string::npos)
+            std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &l, &r, &t, &b);
+        if (managed && t == 0) return false; // not framed yet
+        outer = client.adjusted(-l, -t, r, b);
+        return client.width() > 0 && screen.contains(outer);
+    });
+    EXPECT_TRUE(fits) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                      << outer.height();
+    if (managed) {
+        const std::vector<QRect> buttons = TitleBarButtons(x.Display(), *help);
+        ASSERT_FALSE(buttons.empty());
+        for (const QRect& button : buttons)
+            EXPECT_TRUE(screen.contains(button)) << "a title bar button is off";
+    }
+    const QRect page = ScreenRect(saver, *help);
+    saver.Xdotool({"mousemove", std::to_string(page.center().x()), std::to_string(page.center().y())});
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *help));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("Vemo's Screen Saver I Help$"); }))
+        << "Esc closes the help window";
+    EXPECT_TRUE(saver.FindWindowNamed("^Vemo's Screen Saver I$")) << "and only the help window";
+}
+
+TEST(HelpOnASmallScreen, FitsAndClosesOnEscapeWithoutAWindowManager) {
+    HelpFitsASmallScreenAndEscapeClosesIt(false);
+}
+
+TEST(HelpOnASmallScreen, FitsFrameAndAllAndClosesOnEscapeUnderOpenbox) {
+    HelpFitsASmallScreenAndEscapeClosesIt(true);
+}
+
+} // namespace
+
+namespace {
+
+// The settings dialog's choosers share one chooser, whose file name outlives each of them: the MIDI chooser
+// opened after a picture was chosen neither lists nor preselects that picture.
+TEST_F(SettingsInUse, TheMidiChooserAfterAPictureOffersNoPicture) {
+    std::filesystem::create_directory(saver.dir.File("media"));
+    saver.dir.Write("media/UPPER.BMP", "BM");
+    saver.dir.Write("media/zz.mid", "MThd");
+    const std::string picture = saver.dir.File("media/UPPER.BMP");
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=" + saver.dir.File("media/OLD.BMP") +
+              "\r\nBackground Music=MIDI\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(Twips{240, 360, 4815, 375}); // "Choose Picture..."
+    auto chooser = saver.WaitForWindowNamed("^Select Picture$", 10s);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *chooser));
+    saver.Xdotool({"type", "--delay", "20", picture});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Select Picture$"); }))
+        << "a picture was chosen";
+
+    Click(Twips{5400, 2760, 3495, 495}); // "Choose the file for the above"
+    chooser = saver.WaitForWindowNamed("^Choose MIDI file$", 10s);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(WaitForInputFocus(x.Display(), *chooser));
+    // Enter takes a preselected file; with none it does nothing, and Esc cancels.
+    saver.Xdotool({"key", "--delay", "100", "Return", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Choose MIDI file$"); }));
+    Click(kOk);
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nPicture=" + picture + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music File=No file selected\r\n"), std::string::npos) << ini;
+}
+
+} // namespace
+
+namespace {
+
+// Whether two icon images show the same: equal pixels wherever either is not transparent.
+bool SameIcon(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if ((qAlpha(p) || qAlpha(q)) && p != q) return false;
+        }
+    return true;
+}
+
+// The About box carries its own window icon, 32 x 32 in 16 colours, not the program's.
+TEST_F(SettingsInUse, TheAboutBoxHasAWindowIconOfItsOwn) {
+    const QImage own = QImage(QStringLiteral(VEMOSSS_ABOUT_ICON)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(own.size(), QSize(32, 32));
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kAbout);
+    auto about = saver.WaitForWindowNamed("^About$", 10s);
+    ASSERT_TRUE(about);
+    std::vector<QImage> icons;
+    EXPECT_TRUE(WaitUntil([&] { return !(icons = WindowIcons(x.Display(), *about)).empty(); }));
+    EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [&](const QImage& i) { return SameIcon(i, own); }))
+        << "the About box shows its own icon, at its size";
+    for (const QImage& program : WindowIcons(x.Display(), window))
+        EXPECT_FALSE(SameIcon(program, own)) << "the settings dialog keeps the program's icon";
+}
+
+} // namespace
+
+namespace {
+
+// One line of text in a menu: the rows its ink spans and where its shortcut text starts.
+struct MenuLine {
+    int top = 0, bottom = 0;
+    int shortcutLeft = -1; // the ink after the gap between caption and key, or -1
+};
+
+bool Ink(const QImage& image, int x, int y) {
+    return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 110;
+}
+
+// The lines of text in a menu's image: inside its frame, a mnemonic's underline joined to its line, and the
+// one-pixel separators left out.
+std::vector<MenuLine> MenuLines(const QImage& menu) {
+    constexpr int kFrame = 2, kUnderlineGap = 3;
+    std::vector<MenuLine> lines;
+    for (int y = kFrame; y < menu.height() - kFrame; ++y) {
+        bool any = false;
+        for (int x = kFrame; x < menu.width() - kFrame && !any; ++x) any = Ink(menu, x, y);
+        if (!any) continue;
+        if (lines.empty() || y - lines.back().bottom > kUnderlineGap) lines.push_back({y, y});
+        lines.back().bottom = y;
+    }
+    std::erase_if(lines, [](const MenuLine& l) { return l.bottom - l.top < 2; });
+    for (MenuLine& line : lines) {
+        int lastInk = -1;
+        for (int x = 0; x < menu.width(); ++x) {
+            bool column = false;
+            for (int y = line.top; y <= line.bottom && !column; ++y) column = Ink(menu, x, y);
+            if (!column) continue;
+            if (lastInk >= 0 && x - lastInk > 16) line.shortcutLeft = x;
+            lastInk = x;
+        }
+    }
+    return lines;
+}
+
+// How many pixels differ between the starts of two lines' key texts, at the best of a few vertical shifts.
+int KeyTextDifference(const QImage& menu, const MenuLine& a, const MenuLine& b) {
+    int best = 1 << 30;
+    for (int dy = -2; dy <= 2; ++dy) {
+        int differ = 0;
+        for (int y = a.top - 2; y <= a.bottom + 2; ++y)
+            for (int x = 0; x < 20; ++x)
+                differ +=
+                    Ink(menu, a.shortcutLeft + x, y) != Ink(menu, b.shortcutLeft + x, y - a.top + b.top + dy);
+        best = std::min(best, differ);
+    }
+    return best;
+}
+
+// The Help menu shows each command's key as the design writes it: Ctrl+F1, Shift+F1, Shift+Ctrl+F1.
+TEST_F(SettingsInUse, TheHelpMenuShowsTheKeysOfItsCommands) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    MoveTo({585, -9}); // "Help", at the right end of the menu bar
+    saver.Xdotool({"click", "1"});
+    QRect popup;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QRect& r : MappedPopups(x.Display()))
+            if (r.top() >= client.y() - 4 && r.top() <= client.y() + 4 && r.right() > client.x() + 560)
+                popup = r;
+        return !popup.isEmpty();
+    })) << "the Help menu opened";
+    std::vector<MenuLine> lines;
+    QImage menu;
+    // Its three commands, each with its key text (the separator is too faint to count).
+    EXPECT_TRUE(WaitUntil([&] {
+        menu = saver.Screenshot().copy(popup);
+        lines = MenuLines(menu);
+        return lines.size() == 3 &&
+               std::all_of(lines.begin(), lines.end(), [](const MenuLine& l) { return l.shortcutLeft >= 0; });
+    })) << lines.size()
+        << " lines of text";
+    ASSERT_EQ(lines.size(), 3u);
+    const MenuLine &contents = lines[0], &search = lines[1], &about = lines[2];
+    ASSERT_TRUE(contents.shortcutLeft >= 0 && search.shortcutLeft >= 0 && about.shortcutLeft >= 0);
+    // "Shift+Ctrl+F1" begins as "Shift+F1" does, not as "Ctrl+F1".
+    EXPECT_LT(KeyTextDifference(menu, about, search), KeyTextDifference(menu, about, contents))
+        << "About's key text starts with Shift " << KeyTextDifference(menu, about, search) << " "
+        << KeyTextDifference(menu, about, contents);
+    p->Signal(SIGTERM);
+    p->Wait(5s);
 }
 
 } // namespace

@@ -103,6 +103,93 @@ std::optional<bool> InputFree(const std::string& display) {
     return keyboard && pointer;
 }
 
+bool WaitForInputFocus(const std::string& display, const std::string& window,
+                       std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const Window target = std::stoul(window);
+    const Window root = DefaultRootWindow(d.get());
+    auto within = [&](Window w) {
+        for (Window parent = None; w != None && w != root; w = parent) {
+            if (w == target) return true;
+            Window up = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d.get(), w, &up, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(d.get(), &focus, &revert);
+        if (focus == PointerRoot) {
+            Window rootReturn = None, child = None;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            XQueryPointer(d.get(), root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+            // The deepest window under the pointer.
+            for (Window w = child; w != None;) {
+                focus = w;
+                Window next = None;
+                if (!XQueryPointer(d.get(), w, &rootReturn, &next, &rx, &ry, &wx, &wy, &mask)) break;
+                w = next;
+            }
+        }
+        if (focus != PointerRoot && within(focus)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::vector<QRect> MappedPopups(const std::string& display) {
+    std::vector<QRect> popups;
+    Connection d = Open(display);
+    if (!d) return popups;
+    Window root = DefaultRootWindow(d.get()), parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d.get(), root, &root, &parent, &children, &count)) return popups;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d.get(), children[i], &a) && a.map_state == IsViewable &&
+            a.override_redirect)
+            popups.emplace_back(a.x, a.y, a.width, a.height);
+    }
+    if (children) XFree(children);
+    return popups;
+}
+
+std::vector<QImage> WindowIcons(const std::string& display, const std::string& window) {
+    std::vector<QImage> icons;
+    Connection d = Open(display);
+    if (!d) return icons;
+    const Atom property = XInternAtom(d.get(), "_NET_WM_ICON", True);
+    if (property == None) return icons;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d.get(), std::stoul(window), property, 0, 1 << 20, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) != Success ||
+        !data)
+        return icons;
+    // Width, height, then ARGB pixels, one to a long, for each image.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; format == 32 && at + 2 <= items;) {
+        const unsigned long width = values[at], height = values[at + 1];
+        if (width == 0 || height == 0 || width * height > items - at - 2) break;
+        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+        for (unsigned long i = 0; i < width * height; ++i)
+            image.setPixel(static_cast<int>(i % width), static_cast<int>(i / width),
+                           static_cast<QRgb>(values[at + 2 + i] & 0xFFFFFFFFu));
+        icons.push_back(image);
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return icons;
+}
+
 bool WindowManaged(const std::string& display) {
     Connection d = Open(display);
     if (!d) return false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 
 #include <chrono>
@@ -63,6 +64,108 @@ TEST(DecodePicture, IconsAndMetafiles) {
     }
     auto drawing = platform::DecodePictureFile(Picture("pillow/drawing.wmf"));
     EXPECT_EQ(drawing->size(), QSize(83, 83));
+}
+
+// An icon file built here: each image one colour, so that the decoded picture tells which one was taken.
+struct IconEntry {
+    int side;       // of the image itself
+    int listedSide; // what the directory says (0 stands for 256)
+    QRgb colour;
+    bool png = false;
+};
+
+void Put(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string IconImageBytes(const IconEntry& e) {
+    if (e.png) {
+        QImage image(e.side, e.side, QImage::Format_ARGB32);
+        image.fill(e.colour);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return data.toStdString();
+    }
+    std::string out;
+    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(e.side), static_cast<std::uint32_t>(2 * e.side)})
+        Put(out, v, 4);
+    Put(out, 1, 2);  // planes
+    Put(out, 32, 2); // bits per pixel
+    for (int i = 0; i < 6; ++i) Put(out, 0, 4);
+    for (int i = 0; i < e.side * e.side; ++i) Put(out, e.colour | 0xFF000000u, 4);
+    out.append(static_cast<std::size_t>((e.side + 31) / 32 * 4 * e.side), '\0'); // the mask: all opaque
+    return out;
+}
+
+std::string IconFile(const std::vector<IconEntry>& entries) {
+    std::string out;
+    Put(out, 0, 2);
+    Put(out, 1, 2);
+    Put(out, static_cast<std::uint32_t>(entries.size()), 2);
+    std::string data;
+    const std::size_t first = 6 + 16 * entries.size();
+    for (const IconEntry& e : entries) {
+        const std::string image = IconImageBytes(e);
+        out.push_back(static_cast<char>(e.listedSide % 256));
+        out.push_back(static_cast<char>(e.listedSide % 256));
+        Put(out, 0, 2);
+        Put(out, 1, 2);
+        Put(out, 32, 2);
+        Put(out, static_cast<std::uint32_t>(image.size()), 4);
+        Put(out, static_cast<std::uint32_t>(first + data.size()), 4);
+        data += image;
+    }
+    return out + data;
+}
+
+TEST(DecodePicture, AnIconShowsItsImageOfTheSystemIconSizeInItsDeepestColours) {
+    // 16 px red first, then 32 px in 16 colours (blue) and in true colour (green), 48 and 64 px.
+    auto icon = platform::DecodePictureFile(Picture("icons/sizes.ico"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(32, 32));
+    EXPECT_EQ(QColor(icon->pixel(5, 5)), QColor(0, 255, 0));
+}
+
+TEST(DecodePicture, AnIconWithoutThatSizeShowsTheNearestImage) {
+    constexpr QRgb kTaken = 0xFF00FF00, kOther = 0xFFFF0000;
+    struct Case {
+        const char* what;
+        std::vector<IconEntry> entries;
+        int side; // of the image taken, the green one
+    };
+    const Case cases[] = {
+        {"16 and 48 are equally near: the larger", {{16, 16, kOther}, {48, 48, kTaken}}, 48},
+        {"the same in the other order", {{48, 48, kTaken}, {16, 16, kOther}}, 48},
+        {"24 and 40", {{40, 40, kTaken}, {24, 24, kOther}}, 40},
+        {"16 is nearer than 64", {{64, 64, kOther}, {16, 16, kTaken}}, 16},
+        {"64 is nearer than 256 (PNG, listed as 0)", {{256, 0, kOther, true}, {64, 64, kTaken}}, 64},
+        {"a compressed 32 among others", {{16, 16, kOther}, {32, 32, kTaken, true}, {48, 48, kOther}}, 32},
+        {"the image's own size counts, not the directory's",
+         {{16, 32, kOther}, {30, 30, kTaken}, {128, 32, kOther}},
+         30},
+        {"one image of any size", {{128, 128, kTaken}}, 128},
+    };
+    for (const Case& c : cases) {
+        auto icon = platform::DecodePictureBytes(IconFile(c.entries));
+        ASSERT_TRUE(icon) << c.what;
+        EXPECT_EQ(icon->size(), QSize(c.side, c.side)) << c.what;
+        EXPECT_EQ(icon->pixel(1, 1) | 0xFF000000u, kTaken) << c.what;
+    }
+}
+
+TEST(DecodePicture, AnIconEntryOutsideTheFileIsPassedOver) {
+    std::string icon = IconFile({{32, 32, 0xFFFF0000}, {16, 16, 0xFF00FF00}});
+    // The 32 px entry's data starts beyond the end of the file.
+    const std::size_t offsetField = 6 + 12;
+    for (int i = 0; i < 4; ++i) icon[offsetField + i] = '\x7F';
+    auto image = platform::DecodePictureBytes(icon);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(16, 16));
+    icon = IconFile({{32, 32, 0xFFFF0000}});
+    icon.resize(6 + 16 + 10); // the only image cut short
+    EXPECT_FALSE(platform::DecodePictureBytes(icon));
 }
 
 TEST(DecodePicture, FormatIsDecidedByContent) {

@@ -614,3 +614,76 @@ TEST_F(Settings, CaptionsFitAndOptionsSitInsideTheirFrames) {
 }
 
 } // namespace
+
+namespace {
+
+// An option group is one tab stop, its selected option; the arrow keys select the next or previous option
+// in tab order, round the end, and run its click handling as a click does.
+TEST_F(Settings, TabLandsOnTheSelectedOptionAndArrowsSelect) {
+    Open({{"Method", "Vertical"}, {"Background Music", "CD Audio"}});
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ui().secondsBox->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ui().verticalOption) << "past both background buttons";
+
+    struct Step {
+        Qt::Key key;
+        platform::SSOption* selected;
+    };
+    // The method options in tab order: Horizontal, Vertical, Bounce, Random.
+    for (const Step& s : {Step{Qt::Key_Down, ui().bounceOption}, Step{Qt::Key_Right, ui().randomOption},
+                          Step{Qt::Key_Down, ui().horizontalOption}, Step{Qt::Key_Up, ui().randomOption},
+                          Step{Qt::Key_Left, ui().bounceOption}}) {
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        EXPECT_TRUE(s.selected->Value()) << s.selected->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), s.selected) << s.selected->text().toStdString();
+    }
+    EXPECT_TRUE(dialog->OptionsChanged);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ui().cdOption) << "the next group, at its selected option";
+    EXPECT_FALSE(ui().musicFileButton->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(ui().midiOption->Value());
+    EXPECT_TRUE(ui().musicFileButton->isEnabled()) << "the option's click handling ran";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(ui().wavOption->Value()) << "round the end";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(ui().noneOption->Value());
+    EXPECT_FALSE(ui().musicFileButton->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ui().ignoreMouseBox) << "Tab leaves the group (its button is off)";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), ui().noneOption) << "Shift+Tab comes back to the selected one";
+
+    EXPECT_TRUE(dialog->SaveOptions());
+    EXPECT_EQ(f.sys.Setting("Method"), "Bounce");
+    EXPECT_EQ(f.sys.Setting("Background Music"), "None");
+}
+
+} // namespace
+
+namespace {
+
+// Each menu command shows its key as the design writes it, whatever the desktop's theme says about keys in
+// menus, and the key shown is the key that works.
+TEST_F(Settings, MenuCommandsShowTheKeysThatWork) {
+    Open();
+    const std::pair<QAction*, const char*> commands[] = {
+        {ui().saveOptionsAction, "&Save Options\tCtrl+S"}, {ui().exitAction, "E&xit\tCtrl+X"},
+        {ui().contentsAction, "&Contents\tCtrl+F1"},       {ui().searchAction, "&Search\tShift+F1"},
+        {ui().aboutAction, "&About...\tShift+Ctrl+F1"},
+    };
+    for (const auto& [action, shown] : commands) {
+        EXPECT_EQ(action->text().toStdString(), shown);
+        EXPECT_EQ(QKeySequence(action->text().section('\t', 1)), action->shortcut()) << shown;
+    }
+    for (QAction* action : dialog->HelpMenu()->actions()) {
+        if (action->isSeparator()) continue;
+        EXPECT_TRUE(action->text().contains('\t')) << "in the Help menu";
+    }
+}
+
+} // namespace

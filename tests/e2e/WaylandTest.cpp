@@ -1,0 +1,121 @@
+// Under a real Wayland compositor (sway, two headless outputs), natively and through XWayland: every output
+// is covered with the background, the picture moves on the primary one, and a key counts from either
+// output's focus.
+#include "tests/e2e/Sway.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace e2e;
+
+const QRgb kGrey = qRgb(128, 128, 128);
+constexpr const char* kGreyBounce = "[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Bounce\r\nSpeed=5\r\n"
+                                    "Mute=True\r\nTime4Pic2=0\r\n";
+// Protected by "ab", which encodes as "A*".
+constexpr const char* kProtected = "[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\n"
+                                   "Mute=True\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n";
+
+enum class Through { Wayland, XWayland };
+
+class Wayland : public testing::TestWithParam<Through> {
+protected:
+    void SetUp() override {
+        if (!OnPath("sway"))
+            GTEST_SKIP() << "sway is not installed (scripts/dev test installs sway, grim, wtype)";
+        sway = std::make_unique<Sway>();
+        ASSERT_TRUE(sway->Problem().empty()) << sway->Problem();
+    }
+    std::unique_ptr<Process> Start(const std::string& settings) {
+        sway->Write("control.ini", settings);
+        const bool native = GetParam() == Through::Wayland;
+        auto p = sway->Start({sway->Program(), "/s"}, {{"QT_QPA_PLATFORM", native ? "wayland" : "xcb"}});
+        EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90) && Covered("HEADLESS-2", 100); }))
+            << "both outputs grey: " << p->Stderr();
+        return p;
+    }
+    bool Covered(const std::string& output, int percent) const {
+        const QImage shot = sway->Shot(output);
+        return !shot.isNull() &&
+               CountNear(shot, shot.rect(), kGrey, 8) >= shot.width() * shot.height() / 100 * percent;
+    }
+    bool Shown(const std::string& title, const std::string& output) const {
+        for (const Sway::View& view : sway->Views())
+            if (view.title.find(title) != std::string::npos && view.output == output && view.visible)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<Sway> sway;
+};
+
+TEST_P(Wayland, EveryOutputIsCoveredAndThePictureMovesOnThePrimary) {
+    auto p = Start(kGreyBounce);
+    QRect first;
+    ASSERT_TRUE(WaitUntil([&] { return !(first = NeonBounds(sway->Shot("HEADLESS-1"))).isEmpty(); }))
+        << "the face on the primary output";
+    EXPECT_TRUE(WaitUntil([&] { return NeonBounds(sway->Shot("HEADLESS-1")).topLeft() != first.topLeft(); }))
+        << "and it moves";
+    EXPECT_TRUE(NeonBounds(sway->Shot("HEADLESS-2")).isEmpty())
+        << "the second output shows the background only";
+    EXPECT_TRUE(Covered("HEADLESS-2", 100));
+    EXPECT_TRUE(p->Running());
+}
+
+TEST_P(Wayland, AKeyEndsItFromEitherOutputsFocus) {
+    for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+        SCOPED_TRACE(output);
+        auto p = Start(kGreyBounce);
+        ASSERT_TRUE(sway->Focus(output));
+        // The compositor tells the program of the focus on its own time: type until the key counts.
+        EXPECT_TRUE(WaitUntil([&] { return sway->Type({"x"}) && p->Wait(200ms).has_value(); }));
+        EXPECT_EQ(p->Wait(kPatience), 0);
+    }
+}
+
+TEST_P(Wayland, ThePromptShowsWhereTheKeyWasAndTakesThePassword) {
+    std::vector<std::string> outputs = {"HEADLESS-1", "HEADLESS-2"};
+    // Through XWayland the compositor puts a new X11 window on the output in focus, under any window the
+    // program placed there itself: only the saver's own output shows the prompt.
+    if (GetParam() == Through::XWayland) outputs.pop_back();
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        auto p = Start(kProtected);
+        ASSERT_TRUE(sway->Focus(output));
+        EXPECT_TRUE(WaitUntil([&] {
+            sway->Type({"x"});
+            return Shown("magic word", output);
+        })) << "the prompt shows over the output's cover";
+        // Whatever the keys that opened it typed there goes first. One run of wtype, one keymap: XWayland
+        // takes a while over each new one, and keys meanwhile can go astray.
+        sway->Type({"-M", "ctrl", "a", "-m", "ctrl", "-k", "BackSpace", "ab", "-k", "Return"});
+        EXPECT_EQ(p->Wait(kPatience), 0) << "the password reaches it";
+    }
+}
+
+TEST_P(Wayland, AnOutputThatComesIsCovered) {
+    auto p = Start(kGreyBounce);
+    ASSERT_EQ(sway->Run({"swaymsg", "create_output"}).status, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-3", 100); })) << "the new output is grey";
+    EXPECT_TRUE(Covered("HEADLESS-2", 100));
+    EXPECT_TRUE(p->Running());
+}
+
+TEST_P(Wayland, APointerOnEitherOutputCounts) {
+    if (!sway->HasPointer())
+        GTEST_SKIP()
+            << "sway's headless seat offers no pointer (no device, no virtual pointer tool in Debian): "
+               "clicks and moves on the covers are tested on X11 only";
+    // The compositor's own cursor commands move the seat's pointer: two moves on the second output.
+    auto p = Start(kGreyBounce);
+    sway->Run({"swaymsg", "seat", "seat0", "cursor", "set", "1400", "300"});
+    sway->Run({"swaymsg", "seat", "seat0", "cursor", "set", "1480", "380"});
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sway, Wayland, testing::Values(Through::Wayland, Through::XWayland),
+                         [](const testing::TestParamInfo<Through>& info) {
+                             return info.param == Through::Wayland ? "native" : "xwayland";
+                         });
+
+} // namespace
