@@ -36,7 +36,11 @@ void LookForDevices() {
     const AudioLibrary* sdl = Audio();
     // SIGINT and SIGTERM stay the program's own.
     if (sdl) sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!sdl || sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return probe.count.set_value(0);
+    if (!sdl || sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        probe.count.set_value(0);
+        if (sdl) sdl->TLSCleanup();
+        return;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -48,6 +52,8 @@ void LookForDevices() {
     probe.count.set_value(device == 0 ? 0 : n > 0 ? static_cast<unsigned>(n) : 1);
     if (device != 0) sdl->CloseAudioDevice(device);
     sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    // What SDL keeps for each thread that calls it (its error text) goes with this one.
+    sdl->TLSCleanup();
 }
 
 // Waits for the first look to end; from then on `audio` and `devices` say what it found.

@@ -3,7 +3,7 @@
 
 extern "C" __attribute__((visibility("default"))) const void* vemosss_audio_library() {
     static const platform::AudioLibrary library{
-        &SDL_SetHint,         &SDL_InitSubSystem,    &SDL_QuitSubSystem, &SDL_GetNumAudioDevices,
-        &SDL_OpenAudioDevice, &SDL_CloseAudioDevice, &SDL_RWFromConstMem};
+        &SDL_SetHint,         &SDL_InitSubSystem,    &SDL_QuitSubSystem,  &SDL_GetNumAudioDevices,
+        &SDL_OpenAudioDevice, &SDL_CloseAudioDevice, &SDL_RWFromConstMem, &SDL_TLSCleanup};
     return &library;
 }

@@ -19,6 +19,7 @@ struct AudioLibrary {
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
     decltype(&SDL_RWFromConstMem) RWFromConstMem;
+    decltype(&SDL_TLSCleanup) TLSCleanup;
 };
 
 struct MixerLibrary {

@@ -5,6 +5,7 @@
 #include "platform/MciPlayer.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtSaverWindow.h"
+#include "tests/support/AudioOutput.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/TempDir.h"
@@ -43,8 +44,6 @@ void WriteDisc(const std::string& dir) {
 class Music : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         setenv("VEMOSSS_WINDIR", dir.path().c_str(), 1);
         platform::Install(&system);
         window = std::make_unique<platform::QtSaverWindow>(std::make_unique<platform::MciPlayer>());
@@ -68,7 +67,7 @@ protected:
              notices < count && std::chrono::steady_clock::now() < end;)
             QTest::qWait(20);
     }
-    std::vector<std::int16_t> Output() { return ReadRawSamples(output); }
+    std::vector<std::int16_t> Output() { return output.Samples(); }
     // The loudness of each stretch of 0.1 s of output, rounded to thousands.
     std::vector<int> Levels() {
         auto samples = Output();
@@ -82,7 +81,7 @@ protected:
     }
 
     TempDir dir;
-    std::string output = dir.File("audio.raw");
+    AudioOutput output;
     platform::QtPlatform system;
     std::unique_ptr<platform::QtSaverWindow> window;
     std::unique_ptr<Saver> saver;

@@ -1,8 +1,9 @@
-// The real sound routines through SDL2_mixer, on SDL's dummy and file audio drivers.
+// The real sound routines through SDL2_mixer, on SDL's file audio driver.
 #include "platform/Files.h"
 #include "platform/QtPlatform.h"
 #include "platform/Termination.h"
 #include "platform/Win.h"
+#include "tests/support/AudioOutput.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
@@ -24,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 class Sound : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The device the platform opens first serves the whole program, the music tests' too.
+        AudioOutput::UseDiskDriver();
         platform::Install(&system());
     }
     static platform::QtPlatform& system() {
@@ -37,7 +39,7 @@ void WriteSilence(const std::string& path, double seconds) {
     WriteWave(path, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 22050)), 1, 22050);
 }
 
-TEST_F(Sound, AnOutputDeviceOpensOnTheDummyDriver) {
+TEST_F(Sound, AnOutputDeviceOpensWithoutASoundCard) {
     EXPECT_GE(win::waveOutGetNumDevs(), 1u);
 }
 
