@@ -28,11 +28,11 @@ struct Fixture {
         ini << "[Screen Saver.Vemo's]\r\nSpeed=5\r\nMute=False\r\nIgnore Mouse=False\r\nIgnore "
                "Keyboard=False\r\n"
                "PWProtected=0\r\nKeep Log=False\r\nColour=0\r\nMethod=Bounce\r\n";
-        platform::Install(&system);
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
     std::string dir;
     platform::QtPlatform system;
+    platform::Installation installed{system};
 };
 
 void BM_ReadIniString(benchmark::State& state) {

@@ -18,7 +18,7 @@ constexpr unsigned long kHelpContext = 400;
 
 } // namespace
 
-LogOptionsDialog::LogOptionsDialog(QWidget* opener)
+LogOptionsDialog::LogOptionsDialog(QWidget* opener, HelpAccess help)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ui_(new Ui::LogOptions), opener_(opener) {
@@ -38,7 +38,7 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener)
     connect(ui_->viewButton, &QPushButton::clicked, this, &LogOptionsDialog::ViewLog);
     connect(ui_->clearButton, &QPushButton::clicked, this, &LogOptionsDialog::ClearLog);
     platform::KeepAbove(this, opener);
-    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
+    platform::OnHelpKey(this, [help = std::move(help)] { ShowHelpContext(help, kHelpContext); });
 }
 
 LogOptionsDialog::~LogOptionsDialog() {

@@ -3,6 +3,7 @@
 
 #include "platform/Controls.h"
 #include "platform/QtWindow.h"
+#include "support/HelpAccess.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -13,7 +14,8 @@ class LogOptions;
 
 class LogOptionsDialog final : public QDialog {
 public:
-    explicit LogOptionsDialog(QWidget* opener);
+    // F1 shows its topic through `help`, the settings dialog's.
+    LogOptionsDialog(QWidget* opener, HelpAccess help);
     ~LogOptionsDialog() override;
     void Load();
     void Okay();

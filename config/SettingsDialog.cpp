@@ -213,25 +213,25 @@ void SettingsDialog::Connect() {
     connect(ui_->cancelButton, &QPushButton::clicked, this, [this] { LeaveThroughCancel(); });
     connect(ui_->exitAction, &QAction::triggered, this, &SettingsDialog::LeaveThroughExit);
     connect(ui_->saveOptionsAction, &QAction::triggered, this, &SettingsDialog::SaveOptionsCommand);
-    connect(ui_->contentsAction, &QAction::triggered, this, [] { ShowHelpContents(); });
-    connect(ui_->searchAction, &QAction::triggered, this, [] { ShowHelpSearch(); });
-    auto about = [this] { ShowAboutBox(about_, this); };
+    connect(ui_->contentsAction, &QAction::triggered, this, [this] { ShowHelpContents(help_); });
+    connect(ui_->searchAction, &QAction::triggered, this, [this] { ShowHelpSearch(help_); });
+    auto about = [this] { ShowAboutBox(about_, this, help_); };
     connect(ui_->aboutButton, &QPushButton::clicked, this, about);
     connect(ui_->aboutAction, &QAction::triggered, this, about);
     connect(ui_->changePasswordButton, &QPushButton::clicked, this, [this] {
         if (!openChangePassword) return;
-        openChangePassword(this);
+        openChangePassword(this, help_);
         platform::SetWindowEnabled(this, false);
     });
     connect(ui_->logOptionsButton, &QPushButton::clicked, this, [this] {
-        auto* dialog = new LogOptionsDialog(this);
+        auto* dialog = new LogOptionsDialog(this, help_);
         dialog->Load();
         dialog->show();
         platform::Activate(dialog);
         dialog->ui().pathBox->setFocus();
         platform::SetWindowEnabled(this, false);
     });
-    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
+    platform::OnHelpKey(this, [this] { ShowHelpContext(help_, kHelpContext); });
 
     connect(ui_->choosePictureButton, &QPushButton::clicked, this, [this] {
         ChooseFile(ui_->pictureLabel, "Select Picture", kBitmapFilter, Shown(caption::kPictureNothing));
@@ -301,7 +301,7 @@ void SettingsDialog::Connect() {
 }
 
 void SettingsDialog::Open() {
-    InitialiseHelp(&window_);
+    InitialiseHelp(help_, &window_);
     // Each control is set as the user would set it, so that its click and change handling runs.
     const OptionsShown shown = ReadOptionsShown();
     ui_->speedBox->setText(QString::fromStdString(shown.speedText));
@@ -417,12 +417,12 @@ bool SettingsDialog::SaveOptions() {
 
 void SettingsDialog::LeaveThroughOk() {
     LogIfKept("Exit Vemo's Screen Saver Setup");
-    CloseHelp();
+    CloseHelp(help_);
     if (SaveOptions()) End();
 }
 
 bool SettingsDialog::LeaveThroughCancel(bool closeHelp) {
-    if (closeHelp) CloseHelp();
+    if (closeHelp) CloseHelp(help_);
     if (SpeedRefusesLeaving(SpeedValue(), OptionsChanged)) {
         RangeMessage();
         return false;
@@ -577,7 +577,7 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == ui_->fileMenu && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        ShowHelpContext(kFileMenuHelpContext);
+        ShowHelpContext(help_, kFileMenuHelpContext);
         return true;
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
@@ -603,15 +603,17 @@ void SettingsDialog::Paint3D() {
                          l.y2 / kTwipsPerPixel);
     }
     ClientSurface surface(ui_->client, painter, lineColours_);
-    Draw3DControls(surface, 1);
+    Draw3DControls(surface, 1, drawing3D_);
 }
 
-void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword) {
-    auto* dialog = new SettingsDialog;
+std::unique_ptr<SettingsDialog>
+ShowSettingsDialog(std::function<void(QWidget* settings, const HelpAccess& help)> openChangePassword) {
+    auto dialog = std::make_unique<SettingsDialog>();
     dialog->openChangePassword = std::move(openChangePassword);
     dialog->Open();
     // Shown where it will stay: a window mapped at the corner first would take the pointer's controls there.
     CenterForm(dialog->window());
     dialog->show();
     dialog->activateWindow();
+    return dialog;
 }

@@ -6,6 +6,7 @@
 #include "platform/QtWindow.h"
 #include "store/SettingKeys.h"
 #include "support/AboutBox.h"
+#include "support/HelpAccess.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace Ui {
 class SettingsDialog;
@@ -45,11 +47,13 @@ public:
     platform::CommonDialog& Chooser() { return chooser_; }
     platform::QtWindow& window() { return window_; }
     QMenu* HelpMenu() const { return helpMenu_; }
+    // Help on behalf of this dialog, initialised when it opens; the dialogs it opens take a copy.
+    const HelpAccess& Help() const { return help_; }
     AboutBox* About() const { return about_; }
     // How the program ends once the dialog is left; tests replace it.
     std::function<void()> endProgram;
     // Shows the Change Password dialog over this one, which is disabled meanwhile.
-    std::function<void(QWidget* settings)> openChangePassword;
+    std::function<void(QWidget* settings, const HelpAccess& help)> openChangePassword;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,8 +93,11 @@ private:
     std::map<QWidget*, QString> status_;
     std::vector<std::uint32_t> lineColours_;
     bool leaving_ = false;
+    bool drawing3D_ = false; // Draw3DControls is under way
+    HelpAccess help_;
     QPointer<AboutBox> about_;
 };
 
-// Opens the dialog; `openChangePassword` is what its Change Password button opens.
-void ShowSettingsDialog(std::function<void(QWidget* settings)> openChangePassword);
+// Opens the dialog, which its caller owns; `openChangePassword` is what its Change Password button opens.
+std::unique_ptr<SettingsDialog>
+ShowSettingsDialog(std::function<void(QWidget* settings, const HelpAccess& help)> openChangePassword);

@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned long kHelpContext = 240;
 } // namespace
 
-ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
+ChangePasswordDialog::ChangePasswordDialog(QWidget* opener, HelpAccess help)
     // A fixed dialog with a title only: no minimise, maximise or window menu (a close button would bring the
     // window menu with it). The window manager's Close still works, as Cancel.
     : QDialog(nullptr,
@@ -33,7 +33,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener)
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
     platform::KeepAbove(this, opener);
-    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
+    platform::OnHelpKey(this, [help = std::move(help)] { ShowHelpContext(help, kHelpContext); });
 }
 
 ChangePasswordDialog::~ChangePasswordDialog() {
@@ -105,8 +105,8 @@ void ChangePasswordDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void OpenChangePassword(QWidget* settings) {
-    auto* dialog = new ChangePasswordDialog(settings);
+void OpenChangePassword(QWidget* settings, const HelpAccess& help) {
+    auto* dialog = new ChangePasswordDialog(settings, help);
     dialog->Load();
     dialog->show();
     platform::Activate(dialog);

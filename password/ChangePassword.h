@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/QtWindow.h"
+#include "support/HelpAccess.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -14,7 +15,8 @@ class ChangePassword;
 
 class ChangePasswordDialog final : public QDialog {
 public:
-    explicit ChangePasswordDialog(QWidget* opener);
+    // F1 shows its topic through `help`, the settings dialog's.
+    ChangePasswordDialog(QWidget* opener, HelpAccess help);
     ~ChangePasswordDialog() override;
     void Load();
     void Okay();
@@ -36,4 +38,4 @@ private:
 };
 
 // Loads the dialog over the settings dialog and shows it.
-void OpenChangePassword(QWidget* settings);
+void OpenChangePassword(QWidget* settings, const HelpAccess& help);

@@ -12,13 +12,15 @@
 
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <future>
 #include <thread>
 
 namespace platform {
 namespace {
 
-// Tried: it opened once and was closed again, until something plays.
+// Tried: it opened once and was closed again, until something plays. SDL's audio output is one for the
+// whole process, and so is what is known of it here.
 enum class AudioState { Untried, Tried, Open, Failed };
 AudioState audio = AudioState::Untried;
 unsigned devices = 0;
@@ -86,12 +88,10 @@ bool OpenAudio() {
 }
 
 Mix_Chunk* LoadDefaultSound() {
-    static QByteArray bytes;
-    if (bytes.isEmpty()) {
-        QFile file(QStringLiteral(":/vemosss/sounds/default.wav"));
-        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    }
+    QFile file(QStringLiteral(":/vemosss/sounds/default.wav"));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (bytes.isEmpty()) return nullptr;
+    // The chunk holds its own copy of the samples.
     return Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
 }
 
@@ -105,7 +105,7 @@ Mix_Chunk* LoadWaveFile(const std::string& path) {
     return Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
 }
 
-bool PlayChunk(Mix_Chunk* chunk) {
+bool PlayChunk(Mix_Chunk* chunk, const std::function<bool()>& cutShort) {
     if (!chunk) return false;
     const MixerLibrary* mixer = Mixer();
     int channel = mixer->PlayChannelTimed(-1, chunk, 0, -1);
@@ -113,7 +113,7 @@ bool PlayChunk(Mix_Chunk* chunk) {
     constexpr std::chrono::milliseconds kPoll{5};
     if (channel >= 0)
         while (mixer->Playing(channel))
-            if (WaitForTermination(kPoll)) {
+            if (WaitForTermination(kPoll) || (cutShort && cutShort())) {
                 mixer->HaltChannel(channel);
                 break;
             }
@@ -122,6 +122,20 @@ bool PlayChunk(Mix_Chunk* chunk) {
 }
 
 } // namespace
+
+AudioSession::~AudioSession() {
+    // A look still under way ends first; the next session looks afresh (on the driver its environment
+    // names).
+    if (probe.thread.joinable()) probe.thread.join();
+    if (audio == AudioState::Open) {
+        Mixer()->HookMusicFinished(nullptr);
+        Mixer()->CloseAudio();
+        Audio()->QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    audio = AudioState::Untried;
+    devices = 0;
+    probe = Probe{};
+}
 
 void StartAudioProbe() {
     if (audio != AudioState::Untried || probe.thread.joinable()) return;
@@ -153,11 +167,11 @@ bool IsWaveFile(std::string_view bytes) {
     return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
 }
 
-bool PlaySoundSync(const std::string& path, bool useDefault) {
+bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort) {
     if (!OpenAudio()) return false;
     Mix_Chunk* chunk = LoadWaveFile(path);
     if (!chunk && useDefault) chunk = LoadDefaultSound();
-    return PlayChunk(chunk);
+    return PlayChunk(chunk, cutShort);
 }
 
 } // namespace platform

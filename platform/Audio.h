@@ -1,10 +1,22 @@
 // Sound output through SDL2_mixer: the wave-output device and synchronous sounds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// How long the audio output may stay open: while the platform that holds this lives. The output opens when
+// something first plays and closes when the session ends, so that the next platform opens it afresh (on
+// the driver its environment names). SDL has one audio output for the process: one session at a time.
+class AudioSession {
+public:
+    AudioSession() = default;
+    ~AudioSession();
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
+};
 
 // Starts the first look at the audio output on a thread of its own, for AudioOutputDevices to wait for.
 void StartAudioProbe();
@@ -14,10 +26,10 @@ unsigned AudioOutputDevices();
 // Opens the audio output for playing (once; it then stays open); false when none opens.
 bool UseAudio();
 
-// Plays a wave file to its end before returning, or until SIGTERM or SIGINT comes. `useDefault`: a sound
-// that cannot be played (also any file that is not a RIFF wave) is replaced by the platform's default
-// sound. False when nothing could be played.
-bool PlaySoundSync(const std::string& path, bool useDefault);
+// Plays a wave file to its end before returning, or until a signal to end the program comes or `cutShort`
+// says so (the display has gone). `useDefault`: a sound that cannot be played (also any file that is not a
+// RIFF wave) is replaced by the platform's default sound. False when nothing could be played.
+bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort = {});
 
 // Whether the bytes begin as a RIFF wave file does.
 bool IsWaveFile(std::string_view bytes);

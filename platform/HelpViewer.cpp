@@ -7,21 +7,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace platform {
-namespace {
 
-QPointer<HelpWindow> window;
-
-} // namespace
-
-bool ShowHelp(const std::string& file, unsigned command, unsigned long context, const std::string& key) {
+bool HelpViewer::Show(const std::string& file, unsigned command, unsigned long context,
+                      const std::string& key) {
     if (command == win::HELP_QUIT) {
-        if (window) window->close();
+        if (window_) window_->close();
         return true;
     }
-    if (!window) {
+    if (!window_) {
         QFile book(QString::fromStdString(ShippedFile(file)));
         if (!book.open(QIODevice::ReadOnly)) {
             QMessageBox::warning(
@@ -29,14 +24,14 @@ bool ShowHelp(const std::string& file, unsigned command, unsigned long context, 
                 QStringLiteral("Cannot open the help file %1.").arg(QString::fromStdString(file)));
             return false;
         }
-        window = new HelpWindow(QString::fromUtf8(book.readAll()));
+        window_ = new HelpWindow(QString::fromUtf8(book.readAll()));
     }
-    if (command == win::HELP_CONTENTS) window->ShowContents();
-    if (command == win::HELP_PARTIALKEY) window->ShowSearch(QString::fromStdString(key));
-    if (command == win::HELP_CONTEXT && !window->ShowContext(context)) window->ShowContents();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (command == win::HELP_CONTENTS) window_->ShowContents();
+    if (command == win::HELP_PARTIALKEY) window_->ShowSearch(QString::fromStdString(key));
+    if (command == win::HELP_CONTEXT && !window_->ShowContext(context)) window_->ShowContents();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
     return true;
 }
 

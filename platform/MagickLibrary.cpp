@@ -9,9 +9,8 @@ namespace platform {
 const MagickLibrary* Magick() {
     Result<const void*> table = ModuleTable("vemosss-magick", "vemosss_magick_library");
     if (table) return static_cast<const MagickLibrary*>(table.value());
-    static bool told = false;
-    if (!told) std::fprintf(stderr, "vemosss: metafiles cannot be read: %s\n", table.reason().c_str());
-    told = true;
+    // Said for each picture that needed it.
+    std::fprintf(stderr, "vemosss: this picture cannot be read: %s\n", table.reason().c_str());
     return nullptr;
 }
 

@@ -21,8 +21,8 @@ struct MagickLibrary {
     bool (*decode)(const char* bytes, std::size_t size, const char* format, int maxSide, MagickPicture* out);
 };
 
-// The table, loading its module on first use; null when the module cannot be loaded (said once, on
-// standard error). From the user-interface thread only.
+// The table, loading its module on first use; null when the module cannot be loaded (said on standard
+// error). From the user-interface thread only.
 const MagickLibrary* Magick();
 
 } // namespace platform

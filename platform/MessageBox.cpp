@@ -2,13 +2,19 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 namespace platform {
 namespace {
+// Set and put back only by MessageBoxAnswerer, whose owner decides how long it answers.
 std::function<int(const MessageRequest&)> answerer;
-}
+} // namespace
 
-void SetMessageBoxAnswerer(std::function<int(const MessageRequest&)> a) {
-    answerer = std::move(a);
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<int(const MessageRequest&)> answer)
+    : previous_(std::exchange(answerer, std::move(answer))) {}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+    answerer = std::move(previous_);
 }
 
 int MsgBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) {

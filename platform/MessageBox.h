@@ -21,7 +21,17 @@ struct MessageRequest {
 
 int MsgBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons);
 
-// Tests answer the boxes themselves; an empty function shows them again.
-void SetMessageBoxAnswerer(std::function<int(const MessageRequest&)> answerer);
+// While it lives, `answer` answers every message box in place of the user (tests do); then the boxes show
+// again, or the answerer before takes over.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::function<int(const MessageRequest&)> answer);
+    ~MessageBoxAnswerer();
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+private:
+    std::function<int(const MessageRequest&)> previous_;
+};
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/MagickLibrary.h"
 #include "platform/MediaFile.h"
+#include "platform/MetafileTimeLimit.h"
 #include "platform/PlainBitmap.h"
 #include "platform/Termination.h"
 
@@ -209,7 +210,8 @@ std::shared_ptr<const QImage> DecodeIcon(std::string_view bytes) {
     return DecodeWithMagick(one, "ICO");
 }
 
-// Reads from the drawing child until its time is up; a signal to end the program ends the wait at once.
+// Reads `size` bytes from the drawing child: false when it ends first or stalls past `deadline`. A signal to
+// end the program ends the wait at once.
 bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::time_point deadline) {
     while (size > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
@@ -246,9 +248,9 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         // Ends with the program, however the program ends.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        for (int sig : kTerminationSignals) std::signal(sig, SIG_DFL);
         ::close(fds[0]);
+        if (!LimitMetafileDrawing()) ::_exit(1);
         auto image = DecodeWithMagick(*magick, bytes, "WMF");
         std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
         bool ok = ::write(fds[1], size, sizeof size) == sizeof size;
@@ -265,7 +267,8 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         ::_exit(ok ? 0 : 1);
     }
     ::close(fds[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMetafileSeconds);
+    // The child ends itself at its processor-time limit; this only ends a wait for one that stalls.
+    auto deadline = std::chrono::steady_clock::now() + kMetafileWallClockBound;
     std::int32_t size[2] = {0, 0};
     std::shared_ptr<const QImage> result;
     if (ReadFully(fds[0], reinterpret_cast<char*>(size), sizeof size, deadline) &&
@@ -319,24 +322,11 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
 }
 
 std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
-    // The saver may name one file for several holders, and metafiles can be slow to draw: a file that has
-    // not changed is decoded once.
-    struct Decoded {
-        std::string path;
-        FileStamp stamp;
-        std::shared_ptr<const QImage> image;
-    };
-    static std::vector<Decoded> recent;
-    FileStamp stamp;
-    if (path.empty() || !StatRegularFile(path, &stamp)) return nullptr;
-    for (const Decoded& d : recent)
-        if (d.path == path && d.stamp == stamp) return d.image;
     std::string bytes;
-    if (ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read) return nullptr;
-    auto image = DecodePictureBytes(bytes);
-    if (recent.size() >= 4) recent.erase(recent.begin());
-    recent.push_back(Decoded{path, stamp, image});
-    return image;
+    if (path.empty() || !StatRegularFile(path, nullptr) ||
+        ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read)
+        return nullptr;
+    return DecodePictureBytes(bytes);
 }
 
 std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) {
@@ -361,6 +351,17 @@ Picture PictureFromFile(const std::string& path) {
 }
 Picture BuiltInPicture(const std::string& resource) {
     return Sized(DecodeBuiltInPicture(resource));
+}
+
+Picture RecentPictures::Load(const std::string& path) {
+    FileStamp stamp;
+    if (path.empty() || !StatRegularFile(path, &stamp)) return {};
+    for (const Decoded& d : decoded_)
+        if (d.path == path && d.stamp == stamp) return Sized(d.image);
+    auto image = DecodePictureFile(path);
+    if (decoded_.size() >= 4) decoded_.erase(decoded_.begin());
+    decoded_.push_back(Decoded{path, stamp, image});
+    return Sized(std::move(image));
 }
 
 } // namespace platform

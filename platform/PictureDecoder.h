@@ -2,21 +2,19 @@
 // its file header, ICO and WMF. The format is decided from the content, never from the file name.
 #pragma once
 
+#include "platform/Files.h"
 #include "platform/Picture.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QImage;
 
 namespace platform {
 
 inline constexpr int kMaxPictureSide = 16384;
-// Metafiles are drawn by an old C library that can take very long on text-heavy files and has crashed on
-// crafted ones: each is drawn in a child process, and one that takes longer than this (what a saver's
-// start can bear) cannot be used.
-inline constexpr int kMetafileSeconds = 2;
 
 enum class PictureFormat { Unknown, Bmp, HeaderlessDib, Icon, Metafile };
 
@@ -31,5 +29,21 @@ std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource);
 // The same as pictures for a holder: empty when the file or resource cannot be decoded.
 Picture PictureFromFile(const std::string& path);
 Picture BuiltInPicture(const std::string& resource);
+
+// The pictures decoded lately, by file: the saver may name one file for several holders, and metafiles can
+// be slow to draw, so a file that has not changed is decoded once. The platform keeps one for its run.
+class RecentPictures {
+public:
+    // PictureFromFile, from the pictures kept when the file has not changed since.
+    Picture Load(const std::string& path);
+
+private:
+    struct Decoded {
+        std::string path;
+        FileStamp stamp;
+        std::shared_ptr<const QImage> image;
+    };
+    std::vector<Decoded> decoded_;
+};
 
 } // namespace platform

@@ -5,8 +5,9 @@
 
 namespace platform {
 namespace {
+// Set and put back only by Installation, whose owner decides how long a platform serves.
 Platform* installed = nullptr;
-}
+} // namespace
 
 Platform& Current() {
     if (!installed) {
@@ -16,10 +17,16 @@ Platform& Current() {
     return *installed;
 }
 
-Platform* Install(Platform* platform) {
-    Platform* previous = installed;
-    installed = platform;
-    return previous;
+Installation::Installation(Platform& platform) : previous_(installed) {
+    installed = &platform;
+}
+
+Installation::~Installation() {
+    installed = previous_;
+}
+
+void Platform::ReportProblemOnce(const std::string& subject, std::string_view message) {
+    if (reportedOnce_.insert(subject).second) ReportProblem(message);
 }
 
 } // namespace platform

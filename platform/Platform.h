@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,11 +111,30 @@ public:
     virtual Status AppendToFile(const std::string& path, std::string_view bytes) = 0;
     virtual void ReportProblem(std::string_view message) = 0; // standard error
     [[noreturn]] virtual void EndProcess(int status) = 0;     // at once: no destructors, no close handlers
+
+    // ReportProblem, unless this platform has reported a problem about `subject` so before: a file read at
+    // every edge is reported once.
+    void ReportProblemOnce(const std::string& subject, std::string_view message);
+
+private:
+    std::set<std::string> reportedOnce_;
 };
 
-// The platform that the Windows-named functions of platform/Win.h reach.
+// The platform that the Windows-named functions of platform/Win.h reach: the one whose Installation is
+// the innermost alive. Ends the process when there is none.
 Platform& Current();
-// Returns the platform installed before, so that it can be put back.
-Platform* Install(Platform* platform);
+
+// Installs a platform for as long as this object lives, then puts back the one installed before. `main`
+// holds one for the program's platform, each test one for its fake.
+class Installation {
+public:
+    explicit Installation(Platform& platform);
+    ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+private:
+    Platform* previous_;
+};
 
 } // namespace platform

@@ -2,12 +2,11 @@
 
 #include "platform/Audio.h"
 #include "platform/BlitTarget.h"
+#include "platform/DisplayCheck.h"
 #include "platform/FileReplacement.h"
 #include "platform/Files.h"
-#include "platform/HelpViewer.h"
 #include "platform/HostedSaverWindow.h"
 #include "platform/MciPlayer.h"
-#include "platform/PictureDecoder.h"
 #include "platform/PictureHolder.h"
 #include "platform/QtSaverWindow.h"
 #include "platform/QtWindow.h"
@@ -30,6 +29,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -67,8 +67,11 @@ Status MakeWindowsDirectoryFor(const std::string& path) {
 QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
 QtPlatform::~QtPlatform() = default;
 
-void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
-    if (app_) return;
+Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
+    if (app_) return Ok();
+    // Kept until the toolkit has connected.
+    const Result<ReachableDisplay> display = ReachableDisplay::Find();
+    if (!display) return Fail(display.reason());
     if (use == Toolkit::Animation) {
         // The load handler asks whether a sound can be heard: found out meanwhile, on another thread.
         StartAudioProbe();
@@ -81,9 +84,13 @@ void QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     }
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vemosss"));
+    display_ = X11Connection();
+    return Ok();
 }
 
 int QtPlatform::RunMessageLoop() {
+    // Again, ahead of what the libraries registered while the windows loaded.
+    if (forcedEnd_) ::on_exit(&QtPlatform::EndAtOnce, this);
     return app_ ? QApplication::exec() : 0;
 }
 
@@ -99,6 +106,25 @@ void QtPlatform::OnTerminate(std::function<void()> handler) {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
         if (TakeTermination()) handler();
     });
+}
+
+void QtPlatform::OnForcedEnd(std::function<void()> handler) {
+    forcedEnd_ = std::move(handler);
+    forcedEndPid_ = ::getpid();
+    // Exit handlers run last registered first: this one runs before those of the toolkit and the
+    // libraries started so far, and ends the process.
+    ::on_exit(&QtPlatform::EndAtOnce, this);
+}
+
+void QtPlatform::EndAtOnce(int status, void* platform) {
+    auto& self = *static_cast<QtPlatform*>(platform);
+    if (::getpid() != self.forcedEndPid_) return;
+    if (self.forcedEnd_) self.forcedEnd_();
+    self.EndProcess(status);
+}
+
+bool QtPlatform::DisplayBroken() const {
+    return display_ && xcb_connection_has_error(display_);
 }
 
 int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
@@ -230,7 +256,7 @@ void QtPlatform::MessageBeep() {
 
 bool QtPlatform::WinHelp(Window*, std::string_view file, unsigned command, unsigned long context,
                          std::string_view key) {
-    return ShowHelp(std::string(file), command, context, std::string(key));
+    return help_.Show(std::string(file), command, context, std::string(key));
 }
 
 std::string QtPlatform::ProgramDirectory() {
@@ -273,7 +299,8 @@ bool QtPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
     constexpr unsigned kNoDefault = 2;
     // The sound blocks this thread: what changed on screen before it is painted first.
     if (app_) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    return PlaySoundSync(FindSoundFile(sound), !(flags & kNoDefault));
+    // A display that has gone ends the program: not after the sound.
+    return PlaySoundSync(FindSoundFile(sound), !(flags & kNoDefault), [this] { return DisplayBroken(); });
 }
 
 std::uint32_t QtPlatform::GetWinFlags() {
@@ -304,7 +331,7 @@ Status QtPlatform::CanWriteFile(const std::string& path) {
 }
 
 Picture QtPlatform::LoadPicture(const std::string& path) {
-    return PictureFromFile(path);
+    return pictures_.Load(path);
 }
 
 void QtPlatform::DrawInto(std::uint32_t window) {

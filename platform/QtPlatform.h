@@ -1,16 +1,23 @@
-// The platform on a Linux desktop: Qt for windows, SDL2_mixer for sound, POSIX for files.
+// The platform on a Linux desktop: Qt for windows, SDL2_mixer for sound, POSIX for files. `main` keeps it on
+// its stack, with the application object it owns.
 #pragma once
 
+#include "platform/Audio.h"
+#include "platform/HelpViewer.h"
+#include "platform/PictureDecoder.h"
 #include "platform/Platform.h"
 #include "platform/ProfileFiles.h"
 #include "platform/ProfileReadCache.h"
+#include "platform/Result.h"
 #include "platform/ScreenSaverInhibitor.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <xcb/xcb.h>
 
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 class QApplication;
 class QTimer;
@@ -26,14 +33,20 @@ public:
     QtPlatform();
     ~QtPlatform() override;
 
-    // Windows need the toolkit; a start that opens none never starts it.
-    void StartToolkit(int& argc, char** argv, Toolkit use);
+    // Windows need the toolkit; a start that opens none never starts it. Fails, naming the display, when
+    // no display can be opened.
+    Status StartToolkit(int& argc, char** argv, Toolkit use);
     int RunMessageLoop();
-    // From here on SIGTERM and SIGINT are caught; once OnTerminate has named a handler it runs on the
-    // user-interface thread, also for a signal that came before. A signal still not acted on after a
+    // From here on SIGTERM, SIGINT and SIGHUP are caught; once OnTerminate has named a handler it runs on
+    // the user-interface thread, also for a signal that came before. A signal still not acted on after a
     // moment ends the process as if it had not been caught.
     void CatchTermination();
     void OnTerminate(std::function<void()> handler);
+    // A library that ends the process itself (Qt's display plugin when the display's connection breaks: a
+    // logout, a server that crashed) first runs `handler`, then the process ends at once with the
+    // library's status: no exit handler and no destructor runs under the event loop, none touches the
+    // dead connection. Named once, before the message loop runs.
+    void OnForcedEnd(std::function<void()> handler);
     // The saver draws into another program's window instead of its own: `window`, or for 0 the one named
     // by $XSCREENSAVER_WINDOW, else the root window. The daemon that owns it keeps input, pointer and lock.
     void DrawInto(std::uint32_t window);
@@ -83,13 +96,23 @@ public:
     [[noreturn]] void EndProcess(int status) override;
 
 private:
+    static void EndAtOnce(int status, void* platform);
+    // Whether the toolkit's connection to the X display has broken.
+    bool DisplayBroken() const;
+
     ProfileFiles profiles_;
     ProfileReadCache readCache_;
     std::string windowsDir_; // kept between reads for its storage
     std::string profileWriteProblem_;
     ScreenSaverInhibitor inhibitor_;
+    AudioSession audio_;
+    HelpViewer help_;
+    RecentPictures pictures_;
     std::unique_ptr<QApplication> app_;
-    std::unique_ptr<QTimer> wake_; // ends a rest in ProcessMessages
+    std::unique_ptr<QTimer> wake_;        // ends a rest in ProcessMessages
+    xcb_connection_t* display_ = nullptr; // the toolkit's, when it runs on X
+    std::function<void()> forcedEnd_;
+    pid_t forcedEndPid_ = 0; // a child forked from here is not ended that way
     int cursorCount_ = 0;
     bool hosted_ = false;
     std::uint32_t hostWindow_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/QtWindow.h"
 
+#include "platform/CoreFiles.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,6 +18,20 @@
 
 namespace platform {
 namespace {
+
+// One `T` for the whole application, known by `name`, made on first use and owned by the application
+// object: it goes when the application goes, and a new application gets a new one.
+template <class T> T* ApplicationWide(const char* name) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return nullptr;
+    const QString key = QString::fromLatin1(name);
+    if (QObject* made = app->findChild<QObject*>(key, Qt::FindDirectChildrenOnly))
+        return static_cast<T*>(made);
+    T* made = new T;
+    made->setObjectName(key);
+    made->setParent(app);
+    return made;
+}
 
 class AsteriskStyle : public QProxyStyle {
 public:
@@ -44,10 +60,9 @@ constexpr const char* kDisabled = "vemosssWindowDisabled";
 class DisabledWindowFilter final : public QObject {
 public:
     static void Install() {
-        static DisabledWindowFilter* filter = nullptr;
-        if (filter || !QCoreApplication::instance()) return;
-        filter = new DisabledWindowFilter(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(filter);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || app->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly)) return;
+        app->installEventFilter(ApplicationWide<DisabledWindowFilter>(kName));
     }
 
 protected:
@@ -67,7 +82,7 @@ protected:
     }
 
 private:
-    using QObject::QObject;
+    static constexpr const char* kName = "vemosssDisabledWindowFilter";
     // A disabled window that is activated (clicked, say) hands the activation to the window it waits for,
     // as Windows does with an owner whose owned dialog is open.
     static void PassActivationOn(QWidget* window) {
@@ -220,6 +235,8 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     dialog->winId();
     owner->window()->winId();
     dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    // And, as an owned window on Windows, it is destroyed with its owner.
+    QObject::connect(owner->window(), &QObject::destroyed, dialog, [dialog] { delete dialog; });
 }
 
 void Activate(QWidget* window) {
@@ -246,12 +263,12 @@ void HideAndReturnTo(QWidget* dialog, QWidget* opener) {
 }
 
 void MakePasswordBox(QLineEdit* box) {
-    // Shared by every password box, they live with the program.
-    static AsteriskStyle* style = new AsteriskStyle;
-    static NoAltText* filter = new NoAltText;
-    box->setStyle(style);
+    // A password typed here may stay in the program's memory after the box is gone: a crash from now on
+    // leaves no core file that holds it.
+    KeepOutOfCoreFiles();
+    box->setStyle(ApplicationWide<AsteriskStyle>("vemosssAsteriskStyle"));
     box->setEchoMode(QLineEdit::Password);
-    box->installEventFilter(filter);
+    box->installEventFilter(ApplicationWide<NoAltText>("vemosssNoAltText"));
 }
 
 } // namespace platform

@@ -59,7 +59,7 @@ void SetWindowEnabled(QWidget* window, bool enabled);
 bool WindowEnabled(const QWidget* window);
 
 // `dialog` stays above `owner`, as a window owned by another does on Windows: the window manager learns
-// whose it is.
+// whose it is. As there, it is destroyed with its owner.
 void KeepAbove(QWidget* dialog, QWidget* owner);
 
 // Gives `window` the keyboard. QWidget::activateWindow does nothing for a dialog kept above an active

@@ -51,8 +51,8 @@ struct MixerLibrary {
     decltype(&cdio_read_audio_sectors) read_audio_sectors;
 };
 
-// The tables, loading their modules on first use; null when a module cannot be loaded (said once, on
-// standard error). The audio table may be asked from any thread, the mixer's from the user-interface
+// The tables, loading their modules on first use; null when a module cannot be loaded (said on standard
+// error). The audio table may be asked from any thread, the mixer's from the user-interface
 // thread only.
 const AudioLibrary* Audio();
 const MixerLibrary* Mixer();

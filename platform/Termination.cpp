@@ -13,6 +13,7 @@
 namespace platform {
 namespace {
 
+// A signal handler carries no context: what it reaches lives here, one for the process as the signals are.
 int pipeFds[2] = {-1, -1};
 std::atomic<int> lastSignal{0};
 std::atomic<bool> deadlineArmed{false};
@@ -29,11 +30,10 @@ void OnSignal(int sig) {
 
 void RunDeadline(std::chrono::milliseconds grace) {
     // The signals go to the threads that act on them, never to this one.
-    sigset_t both;
-    sigemptyset(&both);
-    sigaddset(&both, SIGTERM);
-    sigaddset(&both, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &both, nullptr);
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (int sig : kTerminationSignals) sigaddset(&caught, sig);
+    pthread_sigmask(SIG_BLOCK, &caught, nullptr);
     while (::sem_wait(&deadlineStart) != 0) {
     }
     std::this_thread::sleep_for(grace); // resumes after interruptions
@@ -51,8 +51,7 @@ void CatchTermination() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
 }
 
 int TerminationFd() {

@@ -1,11 +1,16 @@
-// SIGTERM and SIGINT: caught once, seen by the event loop and by every wait that blocks it.
+// SIGTERM, SIGINT and SIGHUP: caught once, seen by the event loop and by every wait that blocks it.
 #pragma once
 
 #include <chrono>
+#include <csignal>
 
 namespace platform {
 
-// From here on SIGTERM and SIGINT are caught: each one leaves a byte in a pipe that the event loop watches.
+// The signals that ask the program to end: a launcher's or the session's SIGTERM, Ctrl+C, and the SIGHUP
+// of a terminal that closes or a session that ends.
+inline constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// From here on those signals are caught: each one leaves a byte in a pipe that the event loop watches.
 void CatchTermination();
 
 // The pipe's reading end, -1 before CatchTermination.

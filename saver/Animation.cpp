@@ -11,8 +11,8 @@
 namespace {
 
 // A random whole position in [0, extent].
-int RandomPosition(int extent) {
-    return static_cast<int>(std::nearbyint(Rnd() * static_cast<float>(extent)));
+int RandomPosition(RandomState& random, int extent) {
+    return static_cast<int>(std::nearbyint(Rnd(random) * static_cast<float>(extent)));
 }
 
 } // namespace
@@ -75,8 +75,8 @@ void BounceStep(Saver& saver) {
 void RandomStep(Saver& saver) {
     SaverState& s = saver.state;
     platform::PictureHolder& picture = saver.window.MainPicture();
-    Randomize(win::Timer());
-    const int r = static_cast<int>(Rnd() * 4) + 1;
+    Randomize(saver.random, win::Timer());
+    const int r = static_cast<int>(Rnd(saver.random) * 4) + 1;
     int left = picture.Left(), top = picture.Top();
     switch (r) {
     case 1:
@@ -102,13 +102,13 @@ void RandomStep(Saver& saver) {
 void VerticalStep(Saver& saver) {
     SaverState& s = saver.state;
     platform::PictureHolder& picture = saver.window.MainPicture();
-    Randomize(win::Timer());
+    Randomize(saver.random, win::Timer());
     picture.SetTop(s.TravelForward ? picture.Top() + s.Speed : picture.Top() - s.Speed);
     if (picture.Top() >= s.ScreenHeight || picture.Top() <= 0) {
         EdgeEvent(saver, EdgeForm::Vertical);
         if (s.TravelForward) {
-            Randomize(win::Timer());
-            picture.SetLeft(RandomPosition(s.ScreenWidth));
+            Randomize(saver.random, win::Timer());
+            picture.SetLeft(RandomPosition(saver.random, s.ScreenWidth));
         }
         picture.SetTop(s.TravelForward ? s.ScreenHeight : 0);
         s.TravelForward = !s.TravelForward;
@@ -118,13 +118,13 @@ void VerticalStep(Saver& saver) {
 void HorizontalStep(Saver& saver) {
     SaverState& s = saver.state;
     platform::PictureHolder& picture = saver.window.MainPicture();
-    Randomize(win::Timer());
+    Randomize(saver.random, win::Timer());
     picture.SetLeft(s.TravelForward ? picture.Left() + s.Speed : picture.Left() - s.Speed);
     if (picture.Left() >= s.ScreenWidth || picture.Left() <= 0) {
         EdgeEvent(saver, EdgeForm::Horizontal);
         if (s.TravelForward) {
-            Randomize(win::Timer());
-            picture.SetTop(RandomPosition(s.ScreenHeight));
+            Randomize(saver.random, win::Timer());
+            picture.SetTop(RandomPosition(saver.random, s.ScreenHeight));
         }
         picture.SetLeft(s.TravelForward ? s.ScreenWidth : 0);
         s.TravelForward = !s.TravelForward;

@@ -81,8 +81,8 @@ void SaverLoad(Saver& saver) {
     if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
         w.MainPicture().LoadPicture(picture);
 
-    Randomize(win::Timer());
-    w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd() * s.ScreenHeight)));
+    Randomize(saver.random, win::Timer());
+    w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd(saver.random) * s.ScreenHeight)));
     s.TravelForward = true;
 
     // The standard system menu's Close command sits at position 6; once it is gone, the separator that
@@ -104,8 +104,9 @@ void SaverLoad(Saver& saver) {
     StartMusicAtLoad(saver);
 
     if (ReadSetting(setting::kMethod) == value::kBounce) {
-        Randomize(win::Timer());
-        s.BounceDirection = static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd() * 4));
+        Randomize(saver.random, win::Timer());
+        s.BounceDirection =
+            static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd(saver.random) * 4));
     }
     s.Loading = false;
 }
@@ -140,25 +141,12 @@ void LoadSaverWindow(Saver& saver) {
     SaverLoad(saver);
 }
 
-namespace {
-Saver* loadedSaver = nullptr;
-}
-
-Saver* LoadedSaver() {
-    return loadedSaver;
-}
-
-Saver& LoadTheSaver(const PromptOpener& openPrompt) {
-    // Lives until the process ends through ExitSaver; never destroyed.
-    static Saver* saver = [&openPrompt] {
-        auto* s = new Saver(*platform::Current().CreateSaverWindow().release());
-        if (openPrompt)
-            s->openPasswordPrompt = [s, openPrompt] {
-                openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
-            };
-        LoadSaverWindow(*s);
-        loadedSaver = s;
-        return s;
-    }();
-    return *saver;
+std::unique_ptr<Saver> MakeSaver(const PromptOpener& openPrompt) {
+    auto saver = std::make_unique<Saver>(platform::Current().CreateSaverWindow());
+    if (openPrompt)
+        saver->openPasswordPrompt = [s = saver.get(), openPrompt] {
+            openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
+        };
+    LoadSaverWindow(*saver);
+    return saver;
 }

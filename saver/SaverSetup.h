@@ -5,6 +5,7 @@
 #include "saver/SaverState.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,6 @@ void LoadSaverWindow(Saver& saver);
 using PromptOpener =
     std::function<void(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver)>;
 
-// The process's one saver window: created from the platform and loaded on first use, when `openPrompt` is
-// taken for its protected input.
-Saver& LoadTheSaver(const PromptOpener& openPrompt = {});
-// That window once its load handler has run; null before.
-Saver* LoadedSaver();
+// Makes the saver window from the platform and loads it, with `openPrompt` for its protected input (none:
+// protected input opens nothing). The caller owns the saver for as long as it runs.
+std::unique_ptr<Saver> MakeSaver(const PromptOpener& openPrompt = {});

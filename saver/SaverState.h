@@ -1,10 +1,12 @@
 // What the parts of the running saver share. Every item starts as 0 or false.
 #pragma once
 
+#include "common/Random.h"
 #include "platform/SaverWindow.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The values of BounceDirection: the four diagonals, numbered clockwise from up and left.
 namespace bounce {
@@ -35,12 +37,21 @@ struct SaverState {
     std::int16_t TileHeight = 0;
 };
 
-// The saver window with the state its handlers share.
+// The saver window with the state its handlers share. Made with a window of its own (MakeSaver), it owns
+// that window; its own maker owns the saver for as long as the saver runs.
 struct Saver {
     explicit Saver(platform::SaverWindow& window) : window(window) {}
+    explicit Saver(std::unique_ptr<platform::SaverWindow> made) : window(*made), made_(std::move(made)) {}
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
+
     platform::SaverWindow& window;
     SaverState state;
+    RandomState random;
     // Loads and shows the password prompt; it disables the window while it is open.
     std::function<void()> openPasswordPrompt;
     bool inTick = false; // an animation step is running
+
+private:
+    std::unique_ptr<platform::SaverWindow> made_;
 };

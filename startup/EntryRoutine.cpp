@@ -10,27 +10,53 @@
 
 #include <charconv>
 
+namespace {
+
+// The text after the window-id option and its blank (empty for the option alone); nothing when the
+// argument string is not that option.
+std::optional<std::string_view> WindowIdText(std::string_view arguments) {
+    for (std::string_view option : {"--window-id", "-window-id"}) {
+        if (arguments == option) return std::string_view();
+        if (arguments.starts_with(option) && arguments.size() > option.size() &&
+            arguments[option.size()] == ' ')
+            return arguments.substr(option.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// A window id, decimal or 0x hexadecimal; 0 names no window.
+std::optional<std::uint32_t> ParseWindowId(std::string_view id) {
+    int base = 10;
+    if (id.starts_with("0x") || id.starts_with("0X")) id.remove_prefix(2), base = 16;
+    std::uint32_t window = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), window, base);
+    if (id.empty() || error != std::errc() || end != id.data() + id.size() || window == 0)
+        return std::nullopt;
+    return window;
+}
+
+} // namespace
+
 StartMode DispatchArgument(std::string_view arguments) {
     if (arguments == "/s" || arguments == "/S" || arguments.empty()) return StartMode::Saver;
     if (arguments == "/c" || arguments == "/C") return StartMode::Settings;
     if (HostWindowArgument(arguments)) return StartMode::Hosted;
+    if (HostWindowProblem(arguments)) return StartMode::Refused;
     return StartMode::Nothing;
 }
 
 std::optional<std::uint32_t> HostWindowArgument(std::string_view arguments) {
     if (arguments == "--root" || arguments == "-root") return 0;
-    for (std::string_view option : {"--window-id ", "-window-id "}) {
-        if (!arguments.starts_with(option)) continue;
-        std::string_view id = arguments.substr(option.size());
-        int base = 10;
-        if (id.starts_with("0x") || id.starts_with("0X")) id.remove_prefix(2), base = 16;
-        std::uint32_t window = 0;
-        const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), window, base);
-        if (id.empty() || error != std::errc() || end != id.data() + id.size() || window == 0)
-            return std::nullopt;
-        return window;
-    }
-    return std::nullopt;
+    const std::optional<std::string_view> id = WindowIdText(arguments);
+    return id ? ParseWindowId(*id) : std::nullopt;
+}
+
+std::optional<std::string> HostWindowProblem(std::string_view arguments) {
+    const std::optional<std::string_view> id = WindowIdText(arguments);
+    if (!id || ParseWindowId(*id)) return std::nullopt;
+    const std::string wanted = "the id of the window to draw into, decimal or 0x hexadecimal";
+    if (id->empty()) return std::string(arguments.substr(0, arguments.find(' '))) + " needs " + wanted;
+    return '"' + std::string(*id) + "\" is not a window id: give " + wanted;
 }
 
 std::string ArgumentString(int argc, char** argv) {
@@ -42,22 +68,27 @@ std::string ArgumentString(int argc, char** argv) {
     return arguments;
 }
 
-StartMode EntryRoutine(std::string_view arguments, const std::function<void(StartMode)>& startWindows) {
+Opened::Opened() = default;
+Opened::~Opened() = default;
+
+StartMode EntryRoutine(std::string_view arguments, Opened& opened,
+                       const std::function<void(StartMode)>& startWindows) {
     const bool logging = ReadSetting(setting::kKeepLog) == value::kTrue;
     const StartMode mode = DispatchArgument(arguments);
-    if (mode == StartMode::Nothing) return mode;
+    if (mode == StartMode::Nothing || mode == StartMode::Refused) return mode;
     if (startWindows) startWindows(mode);
     if (mode == StartMode::Saver || mode == StartMode::Hosted) {
         if (logging) WriteLogLine("Start Vemo's Screen Saver");
         win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
         // Hosted, the daemon takes the input and asks for the password itself.
-        Saver& saver =
-            LoadTheSaver(mode == StartMode::Saver ? PromptOpener(OpenPasswordPrompt) : PromptOpener());
-        win::SetWindowPos(&saver.window, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+        opened.saver =
+            MakeSaver(mode == StartMode::Saver ? PromptOpener(OpenPasswordPrompt) : PromptOpener());
+        win::SetWindowPos(&opened.saver->window, win::HWND_TOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE);
         win::DoEvents();
     } else {
         if (logging) WriteLogLine("Start Vemo's Screen Saver Setup");
-        ShowSettingsDialog(OpenChangePassword);
+        opened.settings = ShowSettingsDialog(OpenChangePassword);
     }
     return mode;
 }

@@ -1,30 +1,48 @@
 #include "common/ExitSaver.h"
+#include "config/SettingsDialog.h"
 #include "platform/QtPlatform.h"
 #include "saver/SaverSetup.h"
 #include "startup/EntryRoutine.h"
+#include "store/EventLog.h"
 
+// Everything the program owns lives on this stack: a library that calls exit() (Qt's, when the display's
+// connection breaks) leaves it alone, and the process ends without running a destructor under the event
+// loop.
 int main(int argc, char** argv) {
-    static platform::QtPlatform system;
-    platform::Install(&system);
+    platform::QtPlatform system;
+    const platform::Installation installed(system);
     // A launcher may stop the saver while it is still starting: the signal waits for the handler below.
     system.CatchTermination();
     const std::string arguments = ArgumentString(argc, argv);
-    StartMode mode = EntryRoutine(arguments, [&](StartMode starting) {
-        system.StartToolkit(argc, argv,
-                            starting == StartMode::Settings ? platform::Toolkit::Dialogs
-                                                            : platform::Toolkit::Animation);
+    Opened opened;
+    const StartMode mode = EntryRoutine(arguments, opened, [&](StartMode starting) {
+        const platform::Status toolkit = system.StartToolkit(
+            argc, argv,
+            starting == StartMode::Settings ? platform::Toolkit::Dialogs : platform::Toolkit::Animation);
+        if (!toolkit) {
+            system.ReportProblem(toolkit.reason());
+            system.EndProcess(1);
+        }
         if (starting == StartMode::Hosted) system.DrawInto(*HostWindowArgument(arguments));
-        // An idle launcher (or the daemon) stops the saver with SIGTERM: leave as input would, giving the
-        // desktop back. Named before start-up lets messages run, which may already be in the first edge
-        // event's wait.
-        system.OnTerminate([starting] {
-            if (starting != StartMode::Settings)
-                if (Saver* saver = LoadedSaver()) ExitSaver(saver->window);
+        // An idle launcher (or the daemon) stops the saver with SIGTERM, a closing terminal with SIGHUP:
+        // leave as input would, giving the desktop back. Named before start-up lets messages run, which may
+        // already be in the first edge event's wait.
+        system.OnTerminate([starting, &opened, &system] {
+            if (starting != StartMode::Settings && opened.saver) ExitSaver(opened.saver->window);
             // The settings dialog saves nothing and asks nothing then: a session that is ending cannot
             // answer.
             system.EndProcess(0);
         });
+        // The display went away (a logout, a crashed server): the saver has ended, and its log says so as
+        // after a signal. Nothing else of ExitSaver can be done without the display.
+        system.OnForcedEnd([starting] {
+            if (starting != StartMode::Settings) LogIfKept("Exit Vemo's Screen Saver");
+        });
     });
+    if (mode == StartMode::Refused) {
+        system.ReportProblem(*HostWindowProblem(arguments));
+        return 1;
+    }
     if (mode == StartMode::Nothing) return 0;
     // Leaving ends the process at once, as ExitSaver does: every file was written and closed already, and
     // no window's teardown is wanted.

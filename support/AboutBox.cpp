@@ -11,7 +11,7 @@ namespace {
 constexpr unsigned long kHelpContext = 220;
 } // namespace
 
-AboutBox::AboutBox(QWidget* opener)
+AboutBox::AboutBox(QWidget* opener, HelpAccess help)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ui_(new Ui::AboutBox), opener_(opener) {
@@ -32,7 +32,7 @@ AboutBox::AboutBox(QWidget* opener)
     ui_->heading->setFont(bold);
     connect(ui_->okButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
     platform::KeepAbove(this, opener);
-    platform::OnHelpKey(this, [] { ShowHelpContext(kHelpContext); });
+    platform::OnHelpKey(this, [help = std::move(help)] { ShowHelpContext(help, kHelpContext); });
 }
 
 AboutBox::~AboutBox() {
@@ -82,8 +82,8 @@ void AboutBox::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings) {
-    if (!box) box = new AboutBox(settings);
+void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings, const HelpAccess& help) {
+    if (!box) box = new AboutBox(settings, help);
     box->show();
     platform::Activate(box); // shown as Windows shows a form: active, with the keyboard
     box->move(settings->frameGeometry().topLeft());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/QtWindow.h"
+#include "support/HelpAccess.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -16,7 +17,8 @@ class AboutBox;
 
 class AboutBox final : public QDialog {
 public:
-    explicit AboutBox(QWidget* opener);
+    // F1 shows its topic through `help`, the settings dialog's.
+    AboutBox(QWidget* opener, HelpAccess help);
     ~AboutBox() override;
     // The push button: hidden, and kept loaded with its values.
     void Dismiss();
@@ -39,4 +41,4 @@ private:
 };
 
 // Shows the About box over the settings dialog, which is disabled meanwhile.
-void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings);
+void ShowAboutBox(QPointer<AboutBox>& box, QWidget* settings, const HelpAccess& help);

@@ -2,33 +2,25 @@
 
 #include "platform/Win.h"
 
-namespace {
-platform::Window* owner = nullptr;
-std::string helpFile = "VEMOS_SS.HLP";
-} // namespace
-
 std::string HelpFileFor(const std::string& programDirectory) {
     if (!programDirectory.empty() && programDirectory.back() == '/') return programDirectory + "PROJECT1.HLP";
     return programDirectory + "/PROJECT1.HLP";
 }
 
-void InitialiseHelp(platform::Window* window) {
-    owner = window;
-    helpFile = HelpFileFor(platform::Current().ProgramDirectory());
+void InitialiseHelp(HelpAccess& help, platform::Window* window) {
+    help.owner = window;
+    help.file = HelpFileFor(platform::Current().ProgramDirectory());
 }
 
-void CloseHelp() {
-    win::WinHelp(owner, helpFile, win::HELP_QUIT, 0);
+void CloseHelp(const HelpAccess& help) {
+    win::WinHelp(help.owner, help.file, win::HELP_QUIT, 0);
 }
-void ShowHelpContents() {
-    win::WinHelp(owner, helpFile, win::HELP_CONTENTS, 0);
+void ShowHelpContents(const HelpAccess& help) {
+    win::WinHelp(help.owner, help.file, win::HELP_CONTENTS, 0);
 }
-void ShowHelpSearch() {
-    win::WinHelp(owner, helpFile, win::HELP_PARTIALKEY, 0, "");
+void ShowHelpSearch(const HelpAccess& help) {
+    win::WinHelp(help.owner, help.file, win::HELP_PARTIALKEY, 0, "");
 }
-void ShowHelpContext(unsigned long context) {
-    win::WinHelp(owner, helpFile, win::HELP_CONTEXT, context);
-}
-const std::string& HelpFile() {
-    return helpFile;
+void ShowHelpContext(const HelpAccess& help, unsigned long context) {
+    win::WinHelp(help.owner, help.file, win::HELP_CONTEXT, context);
 }

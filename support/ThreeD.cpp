@@ -6,8 +6,6 @@
 
 namespace {
 
-bool busy = false;
-
 bool TagSaysNo3D(const std::string& tag) {
     std::string upper = tag;
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -55,7 +53,7 @@ void DrawEtchedLine(ThreeDSurface& window, std::size_t index, const ControlInfo&
         window.DrawLine(line.x2 + px, line.y2, line.x1 + px, line.y1, kHighlight);
 }
 
-void Draw3DControls(ThreeDSurface& window, int frameWidth) {
+void Draw3DControls(ThreeDSurface& window, int frameWidth, bool& busy) {
     if (busy) return;
     busy = true;
     const int scaleMode = window.ScaleMode();

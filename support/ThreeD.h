@@ -48,7 +48,9 @@ public:
 inline constexpr int kScaleTwips = 1;
 
 // Frames the window's text boxes, lists and labels and etches its lines. The window's own border is left
-// as it is: no window of this program has the double border that the 3-D look would redraw.
-void Draw3DControls(ThreeDSurface& window, int frameWidth);
+// as it is: no window of this program has the double border that the 3-D look would redraw. `busy` is the
+// caller's flag, false between calls: set while the drawing lets messages run, it makes a repaint handled
+// then return at once.
+void Draw3DControls(ThreeDSurface& window, int frameWidth, bool& busy);
 void DrawSunkenBorder(ThreeDSurface& window, const ControlInfo& control, int frameWidth, int inset);
 void DrawEtchedLine(ThreeDSurface& window, std::size_t index, const ControlInfo& line);

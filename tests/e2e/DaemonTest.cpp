@@ -1,15 +1,16 @@
-// The real XScreenSaver daemon runs `vemosss --root` as its only hack: the face moves in the daemon's
-// window, and the saver is gone soon after the daemon unblanks. The daemon refuses to launch hacks as root,
-// so under root the test runs it as an unprivileged user of its own.
+// The real XScreenSaver daemon, set up by the README's own ~/.xscreensaver lines, runs `vemosss --root` as
+// its only hack: the face moves in the daemon's window, and the saver is gone soon after the daemon unblanks.
+// The daemon refuses to launch hacks as root, so under root the test runs it as an unprivileged user of its
+// own.
 #include "tests/e2e/E2E.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -19,13 +20,46 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUser = "vemosss-e2e";
 
-// Processes running `program`, by the file they were started from.
+// The lines that the README gives for ~/.xscreensaver: the block after the sentence that introduces them.
+std::string ReadmeDaemonLines() {
+    std::ifstream in(VEMOSSS_README);
+    std::string line, lines;
+    bool introduced = false, inside = false;
+    while (std::getline(in, line)) {
+        if (line.find("lines runs only this saver:") != std::string::npos) introduced = true;
+        if (!introduced) continue;
+        if (line.rfind("```", 0) == 0) {
+            if (inside) return lines;
+            inside = true;
+            continue;
+        }
+        if (inside) lines += line + "\n";
+    }
+    return {};
+}
+
+// Processes running `program`, by the file they were started from. A child that the program has forked and
+// not yet replaced by another program (libdbus starts its helper so) is still the program: it is not counted.
 int Running(const std::string& program) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    auto runs = [&](const fs::path& process) {
         std::error_code error;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-        if (!error && exe == program) ++count;
+        const fs::path exe = fs::read_symlink(process / "exe", error);
+        return !error && exe == program;
+    };
+    int count = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+        if (!runs(entry->path())) continue;
+        std::ifstream stat(entry->path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        int parent = 0;
+        char state = 0;
+        if (close != std::string::npos &&
+            std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            runs(fs::path("/proc") / std::to_string(parent)))
+            continue;
+        ++count;
     }
     return count;
 }
@@ -45,16 +79,19 @@ protected:
                 GTEST_SKIP() << "running as root and no unprivileged user could be made for the daemon";
             uid = user->pw_uid, gid = user->pw_gid;
         }
-        // The user reads the program and writes its settings, log and runtime folder here.
-        program = home.File("vemosss");
+        // The user reads the program and writes its settings, log and runtime folder here. The program is
+        // on the daemon's search path under its installed name, as the README's lines call it.
+        fs::create_directory(home.File("bin"));
+        program = home.File("bin/vemosss");
         fs::copy_file(VEMOSSS_BINARY, program);
         fs::create_directory(home.File("runtime"));
         fs::permissions(home.File("runtime"), fs::perms::owner_all);
         home.Write("control.ini", "[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=5\r\nMute=True\r\n"
                                   "Time4Pic2=0\r\nKeep Log=True\r\n");
-        home.Write(".xscreensaver", "mode: one\nselected: 0\nprograms: " + program +
-                                        " --root \\n\nlock: False\nfade: False\nunfade: False\n"
-                                        "splash: False\ntimeout: 0:30:00\n");
+        const std::string readme = ReadmeDaemonLines();
+        ASSERT_NE(readme.find("programs:"), std::string::npos) << "the README gives no ~/.xscreensaver lines";
+        home.Write(".xscreensaver", readme + "lock: False\nfade: False\nunfade: False\nsplash: False\n"
+                                             "timeout: 0:30:00\n");
         fs::permissions(home.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
         if (uid != static_cast<uid_t>(-1)) {
@@ -76,6 +113,7 @@ protected:
         return std::make_unique<Process>(
             argv, std::map<std::string, std::string>{{"DISPLAY", x.Display()},
                                                      {"HOME", home.path()},
+                                                     {"PATH", home.File("bin") + ":/usr/bin:/bin"},
                                                      {"VEMOSSS_WINDIR", home.path()},
                                                      {"XDG_CONFIG_HOME", home.File("config")},
                                                      {"XDG_RUNTIME_DIR", home.File("runtime")},
@@ -101,31 +139,19 @@ protected:
 
 TEST_F(Daemon, ActivateShowsTheMovingFaceAndDeactivateEndsIt) {
     daemon = StartDaemon();
-    bool ready = false;
-    for (int i = 0; i < 100 && !ready; ++i) {
-        ready = Command({"-version"}).status == 0;
-        if (!ready) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(ready) << daemon->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return Command({"-version"}).status == 0; })) << daemon->Stderr();
     ASSERT_EQ(Command({"-activate"}).status, 0);
 
     QRect first;
-    for (auto deadline = std::chrono::steady_clock::now() + 15s;
-         first.isEmpty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
-        first = NeonBounds(screen.Screenshot());
+    WaitUntil([&] { return !(first = NeonBounds(screen.Screenshot())).isEmpty(); });
     ASSERT_FALSE(first.isEmpty()) << "no face in the daemon's window: " << daemon->Stderr();
     EXPECT_EQ(Running(program), 1);
     QRect second = first;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         second == first && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(200ms))
-        second = NeonBounds(screen.Screenshot());
+    WaitUntil([&] { return (second = NeonBounds(screen.Screenshot())) != first; });
     EXPECT_NE(second.topLeft(), first.topLeft()) << "the face moves";
 
     ASSERT_EQ(Command({"-deactivate"}).status, 0);
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (Running(program) > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(Running(program), 0) << "the saver is gone within 2 s";
+    EXPECT_TRUE(WaitUntil([&] { return Running(program) == 0; }, 2s, 20ms)) << "the saver is gone within 2 s";
     const std::string log = home.Read("VSS.LOG");
     EXPECT_NE(log.find("Start Vemo's Screen Saver\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Exit Vemo's Screen Saver\r\n"), std::string::npos) << log;

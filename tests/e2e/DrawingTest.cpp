@@ -11,7 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -94,14 +94,17 @@ Shot Capture(const XServer& x, const Case& c, const std::string& draw) {
     auto p = saver.Start({"/s"});
     EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
     const QRgb frame = c.edgeEvent ? kSecondFrame : kMainFrame;
-    auto deadline = std::chrono::steady_clock::now() + 15s;
     Shot shot;
-    while (std::chrono::steady_clock::now() < deadline) {
-        shot.screen = saver.Screenshot();
-        shot.picture = Exact(shot.screen, frame);
-        if (!shot.picture.isEmpty()) break;
-        std::this_thread::sleep_for(100ms);
-    }
+    // The main picture is stopped once it moves on from where it stands (the start may show an edge event
+    // first, after which it comes back from the far edge).
+    QRect seen;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QRect now = Exact(saver.Screenshot(), frame);
+        if (now.isEmpty()) return false;
+        if (c.edgeEvent) return true;
+        if (seen.isEmpty()) seen = now;
+        return now != seen;
+    })) << "the framed picture never showed";
     if (!c.edgeEvent) {
         const std::string still = saver.dir.File("still.ini");
         std::FILE* f = std::fopen(still.c_str(), "wb");
@@ -110,14 +113,8 @@ Shot Capture(const XServer& x, const Case& c, const std::string& draw) {
         std::fclose(f);
         std::rename(still.c_str(), saver.dir.File("control.ini").c_str());
     }
-    // Two screenshots in a row that agree: nothing moves any more.
-    QImage previous;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-        shot.screen = saver.Screenshot();
-        if (shot.screen == previous) break;
-        previous = shot.screen;
-    }
+    // Nothing moves any more: the screen stays the same for many ticks.
+    EXPECT_TRUE(saver.WaitForStillScreen(500ms, &shot.screen)) << "the picture never stood still";
     shot.picture = Exact(shot.screen, frame);
     shot.origin = Origin(shot.picture, c.edgeEvent ? c.second : c.picture);
     p->Signal(SIGTERM);
@@ -143,6 +140,16 @@ void ExpectSame(const Shot& a, const Shot& b) {
                 backgroundDiffers += a.screen.pixel(x, y) != b.screen.pixel(x, y);
     EXPECT_EQ(pictureDiffers, 0);
     EXPECT_EQ(backgroundDiffers, 0);
+    if (pictureDiffers || backgroundDiffers) {
+        static int n = 0;
+        ++n;
+        a.screen.save(QString("/tmp/x/fail-%1-%2-a.png").arg(getpid()).arg(n));
+        b.screen.save(QString("/tmp/x/fail-%1-%2-b.png").arg(getpid()).arg(n));
+        printf("a.picture %d,%d %dx%d origin %d,%d; b.picture %d,%d %dx%d origin %d,%d\n", a.picture.x(),
+               a.picture.y(), a.picture.width(), a.picture.height(), a.origin.x(), a.origin.y(),
+               b.picture.x(), b.picture.y(), b.picture.width(), b.picture.height(), b.origin.x(),
+               b.origin.y());
+    }
 }
 
 const Case kCases[] = {Case{"Colour", "Colour=32896\r\n", {100, 125}, {100, 125}, false},
@@ -239,13 +246,25 @@ TEST(DrawingCost, NothingIsAllocatedPerTick) {
         WaitUntil([&] { return !(text = saver.dir.Read("allocations")).empty(); });
         return std::stoul(text.empty() ? "0" : text);
     };
-    std::this_thread::sleep_for(1s); // loading done
-    const QRect before = NeonBounds(saver.Screenshot());
+    // Ticks counted by the face's travel: 10 pixels across a tick, in either direction (a turn between two
+    // looks counts short, never long).
+    auto waitForTicks = [&](int ticks) {
+        int travelled = 0, last = -1;
+        return WaitUntil(
+            [&] {
+                const QRect face = NeonBounds(saver.Screenshot());
+                if (face.isEmpty()) return false;
+                if (last >= 0) travelled += std::abs(face.center().x() - last);
+                last = face.center().x();
+                return travelled >= ticks * 10;
+            },
+            kPatience, 0ms);
+    };
+    ASSERT_TRUE(waitForTicks(50)) << "loading done, the face moving";
     const unsigned long first = count();
-    std::this_thread::sleep_for(2s); // 200 ticks
+    ASSERT_TRUE(waitForTicks(200));
     const unsigned long second = count();
-    EXPECT_NE(NeonBounds(saver.Screenshot()), before) << "the face moved in between";
-    EXPECT_LT(second - first, 20u) << "allocations in 2 s";
+    EXPECT_LT(second - first, 20u) << "allocations in 200 ticks";
     EXPECT_TRUE(p->Running());
 #endif
 }

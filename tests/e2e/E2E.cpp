@@ -1,5 +1,7 @@
 #include "tests/e2e/E2E.h"
 
+#include "tests/e2e/XQuery.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,13 @@ XServer::XServer(const std::string& screen, const std::vector<std::string>& extr
     }
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
+}
+
+void XServer::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    WaitPid(pid_, 5s);
+    pid_ = -1;
 }
 
 XServer::~XServer() {
@@ -189,6 +198,10 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+Saver::Saver(const XServer& x) : x_(x) {}
+
+Saver::~Saver() = default;
+
 std::map<std::string, std::string> Saver::Env() const {
     std::map<std::string, std::string> env = {{"DISPLAY", x_.Display()},
                                               {"VEMOSSS_WINDIR", dir.path()},
@@ -213,8 +226,8 @@ std::unique_ptr<Process> Saver::StartSettings() const {
     if (window) {
         std::vector<int> g = WaitForSettledGeometry(*window);
         Xdotool({"mousemove", std::to_string(g[0] + 300), std::to_string(g[1] + 5)});
+        EXPECT_TRUE(WaitForFocus(x_.Display(), *window)) << "the dialog takes the keyboard";
     }
-    std::this_thread::sleep_for(200ms);
     return p;
 }
 
@@ -261,7 +274,21 @@ std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!WaitUntil([&] { return !NeonBounds(Screenshot()).isEmpty(); }, std::max(left, 0ms)))
         return std::nullopt;
-    return window;
+    // The face may show before the window is made anew as topmost, which takes the keyboard once shown:
+    // the program has done all that once it has handled what came before.
+    if (!WaitForEventsHandled(timeout)) return std::nullopt;
+    return FindWindow();
+}
+
+bool Saver::WaitForEventsHandled(std::chrono::milliseconds timeout) const {
+    // A ping to a window that has just gone fails at once, and one to a window that the toolkit is replacing
+    // gets no answer: ask again, a while later, with the window shown then.
+    return WaitUntil(
+        [&] {
+            const auto window = FindWindow();
+            return window && e2e::WaitForEventsHandled(x_.Display(), *window, std::min(timeout, 2000ms));
+        },
+        timeout, 10ms);
 }
 
 bool Saver::WaitForLog(const std::string& line, std::chrono::milliseconds timeout) const {
@@ -295,10 +322,8 @@ std::vector<int> Saver::WaitForSettledGeometry(const std::string& window) const 
 }
 
 QImage Saver::Screenshot() const {
-    std::string file = dir.File("screen.png");
-    Run({"import", "-display", x_.Display(), "-window", "root", file}, {});
-    QImage image(QString::fromStdString(file));
-    return image.convertToFormat(QImage::Format_RGB32);
+    if (!screen_) screen_ = std::make_unique<ScreenReader>(x_.Display());
+    return screen_->Grab();
 }
 
 bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {
@@ -310,6 +335,26 @@ bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {
     });
     if (seen) *seen = count;
     return covered;
+}
+
+bool Saver::WaitForStillScreen(std::chrono::milliseconds quiet, QImage* still,
+                               std::chrono::milliseconds timeout) const {
+    QImage last = Screenshot();
+    auto since = std::chrono::steady_clock::now();
+    const bool settled = WaitUntil(
+        [&] {
+            QImage now = Screenshot();
+            const auto at = std::chrono::steady_clock::now();
+            if (now != last) {
+                last = std::move(now);
+                since = at;
+                return false;
+            }
+            return at - since >= quiet;
+        },
+        timeout, 10ms);
+    if (still) *still = last;
+    return settled;
 }
 
 int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {

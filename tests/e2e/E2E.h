@@ -15,6 +15,8 @@
 
 namespace e2e {
 
+class ScreenReader;
+
 using namespace std::chrono_literals;
 
 // How long a test waits for what it checks. The machine may be busy with other builds: be generous, the
@@ -34,6 +36,8 @@ public:
     XServer& operator=(const XServer&) = delete;
     bool Running() const { return pid_ > 0 && !display_.empty(); }
     const std::string& Display() const { return display_; }
+    // Ends the server at once, as a crash or the end of a session does: every client's connection breaks.
+    void Kill();
 
 private:
     int pid_ = -1;
@@ -74,11 +78,14 @@ bool OnPath(const std::string& program);
 // The program under test with a private Windows directory and no sound card.
 class Saver {
 public:
-    explicit Saver(const XServer& x) : x_(x) {}
+    explicit Saver(const XServer& x);
+    ~Saver();
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
     std::map<std::string, std::string> Env() const;
     std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
-    // The settings dialog ("/c") with the pointer over it: without a window manager the keyboard follows
-    // the pointer. Test failures when its window does not show.
+    // The settings dialog ("/c") with the pointer over it, once it has the keyboard. Test failures when its
+    // window does not show.
     std::unique_ptr<Process> StartSettings() const;
     void Ini(const std::string& text) const { dir.Write("control.ini", text); }
     std::string Log() const { return dir.Read("VSS.LOG"); }
@@ -90,18 +97,28 @@ public:
     std::optional<std::string> WaitForWindowNamed(const std::string& pattern,
                                                   std::chrono::milliseconds timeout = kPatience) const;
     std::optional<std::string> FindWindowNamed(const std::string& pattern) const;
-    // The saver's window, once it shows the face: it has painted, so it holds the keyboard and takes input.
+    // The saver's window, once it shows the face and has handled what came before: it has painted and gone
+    // topmost, so it holds the keyboard and takes input.
     std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
+    // Waits until the program has handled every event sent to it before the call (WaitForEventsHandled in
+    // XQuery.h), asking whichever window it shows: its saver window is made anew when it goes topmost.
+    bool WaitForEventsHandled(std::chrono::milliseconds timeout = kPatience) const;
     // Waits until the log holds `line`; whether it did.
     bool WaitForLog(const std::string& line, std::chrono::milliseconds timeout = kPatience) const;
     // Outer geometry of a window: x, y, width, height.
     std::vector<int> Geometry(const std::string& window) const;
     // The geometry once it reads the same twice in a row: the window has been placed and sized.
     std::vector<int> WaitForSettledGeometry(const std::string& window) const;
+    // The whole screen, read over the test's own X connection.
     QImage Screenshot() const;
     // Waits until pixels near `colour` cover more than `percent` % of the screen; whether they did. `seen`
     // gets the last count.
     bool WaitForScreenCovered(QRgb colour, int percent, int* seen = nullptr) const;
+    // Waits until the screen has read the same for `quiet` (sampled every few milliseconds); whether it did
+    // before `timeout`. `still` gets the last screen. Standing still shows only as a screen that does not
+    // change: keep `quiet` long against what would change it (a tick is 10 ms).
+    bool WaitForStillScreen(std::chrono::milliseconds quiet, QImage* still = nullptr,
+                            std::chrono::milliseconds timeout = kPatience) const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
     // What xprop prints for `property` of `window`.
     std::string Property(const std::string& window, const std::string& property) const;
@@ -112,6 +129,7 @@ public:
 
 private:
     const XServer& x_;
+    mutable std::unique_ptr<ScreenReader> screen_; // opened at the first screenshot
 };
 
 // How many pixels of `image` in `area` are close to `colour`.

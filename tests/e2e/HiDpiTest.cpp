@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace {
 
 using namespace e2e;
@@ -40,22 +38,25 @@ TEST_P(HiDpi, TheFaceMovesAcrossTheWholeScreenAtItsOwnSize) {
         saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
-        int seen = 0, minLeft = 1024, maxLeft = 0, minTop = 768, maxTop = 0;
-        for (int shot = 0; shot < 8; ++shot) {
-            std::this_thread::sleep_for(250ms);
-            const QRect face = NeonBounds(saver.Screenshot());
-            if (face.isEmpty()) continue;
-            ++seen;
-            // The neon lines lie inside the 100 x 125 picture; scaled by two they would not fit it.
-            EXPECT_LE(face.width(), 100);
-            EXPECT_LE(face.height(), 125);
-            EXPECT_GT(face.width(), 60);
-            minLeft = std::min(minLeft, face.left()), maxLeft = std::max(maxLeft, face.left());
-            minTop = std::min(minTop, face.top()), maxTop = std::max(maxTop, face.top());
-        }
-        EXPECT_EQ(seen, 8) << "the face is on the screen in every screenshot";
-        // 20 px a tick over two seconds: a bounce crosses much of the screen both ways.
-        EXPECT_GT(std::max(maxLeft - minLeft, maxTop - minTop), 300);
+        int seen = 0, missed = 0, minLeft = 1024, maxLeft = 0, minTop = 768, maxTop = 0;
+        // A bounce crosses much of the screen both ways; the face stays on it and at its size throughout.
+        const bool crossed = WaitUntil(
+            [&] {
+                const QRect face = NeonBounds(saver.Screenshot());
+                if (face.isEmpty()) return ++missed, false;
+                ++seen;
+                // The neon lines lie inside the 100 x 125 picture; scaled by two they would not fit it.
+                EXPECT_LE(face.width(), 100);
+                EXPECT_LE(face.height(), 125);
+                EXPECT_GT(face.width(), 60);
+                minLeft = std::min(minLeft, face.left()), maxLeft = std::max(maxLeft, face.left());
+                minTop = std::min(minTop, face.top()), maxTop = std::max(maxTop, face.top());
+                return seen >= 8 && std::max(maxLeft - minLeft, maxTop - minTop) > 300;
+            },
+            kPatience, 50ms);
+        EXPECT_TRUE(crossed) << "moved " << maxLeft - minLeft << " x " << maxTop - minTop << " in " << seen
+                             << " screenshots";
+        EXPECT_EQ(missed, 0) << "the face is on the screen in every screenshot";
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(kPatience), 0);
     }

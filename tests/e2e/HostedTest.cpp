@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -31,24 +30,21 @@ protected:
             std::vector<std::string>{VEMOSSS_HOST_WINDOW, std::to_string(area.x()), std::to_string(area.y()),
                                      std::to_string(area.width()), std::to_string(area.height()), file},
             std::map<std::string, std::string>{{"DISPLAY", x.Display()}});
-        for (int i = 0; i < 100 && saver.dir.Read("host-id").empty(); ++i) std::this_thread::sleep_for(50ms);
+        WaitUntil([&] { return !saver.dir.Read("host-id").empty(); }, kPatience, 10ms);
         std::string id = saver.dir.Read("host-id");
         return id.substr(0, id.find('\n'));
     }
 
     // Waits until the saver's red fills `area` (the face aside) and nothing red is outside it.
     bool WaitForDrawingIn(const QRect& area, QImage* shot = nullptr) {
-        for (auto deadline = std::chrono::steady_clock::now() + 15s;
-             std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+        return WaitUntil([&] {
             QImage screen = saver.Screenshot();
             const int inside = CountNear(screen, area, kRed, 0);
             const int all = CountNear(screen, screen.rect(), kRed, 0);
-            if (inside == all && inside > area.width() * area.height() - 100 * 125 - 1) {
-                if (shot) *shot = screen;
-                return true;
-            }
-        }
-        return false;
+            if (inside != all || inside <= area.width() * area.height() - 100 * 125 - 1) return false;
+            if (shot) *shot = screen;
+            return true;
+        });
     }
 
     XServer x;
@@ -69,24 +65,22 @@ TEST_F(Hosted, WindowIdDrawsOnlyThereFollowsItsSizeAndEndsWithIt) {
     // The daemon owns input: the saver holds neither keyboard nor pointer, and moves and keys do not end it.
     EXPECT_EQ(InputFree(x.Display()), true);
     saver.Xdotool({"mousemove", "200", "200"});
-    std::this_thread::sleep_for(100ms);
     saver.Xdotool({"mousemove", "300", "260"});
     saver.Xdotool({"key", "space"});
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(p->Running());
 
     const QRect second(100, 100, 600, 400);
     ASSERT_EQ(saver.Xdotool({"windowsize", id, "600", "400"}).status, 0);
     ASSERT_TRUE(WaitForDrawingIn(second)) << "the background follows the window's size";
+    // It has seen the new size, which came after the input: had it taken the input, it would have ended.
+    EXPECT_TRUE(p->Running()) << "moves and keys end it";
     // The face uses the new room: it bounces past where the old right edge was.
-    bool beyond = false;
-    for (auto deadline = std::chrono::steady_clock::now() + 15s;
-         !beyond && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-        const QRect face = NeonBounds(saver.Screenshot());
-        EXPECT_TRUE(face.isEmpty() || second.contains(face));
-        beyond = face.right() > first.right() + 20;
-    }
-    EXPECT_TRUE(beyond);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QRect face = NeonBounds(saver.Screenshot());
+            EXPECT_TRUE(face.isEmpty() || second.contains(face));
+            return face.right() > first.right() + 20;
+        },
+        kPatience, 0ms));
 
     ASSERT_EQ(saver.Xdotool({"windowkill", id}).status, 0);
     EXPECT_EQ(p->Wait(10s), 0) << p->Stderr();
@@ -131,14 +125,10 @@ TEST_F(Hosted, EveryFormOfTheArgumentsDrawsWhereItSaysAndEndsOnSigterm) {
     EXPECT_EQ(exits, 4) << log;
 }
 
+// An unusable window id is an error (see the refused starts); other spellings are any other argument.
 TEST_F(Hosted, OtherArgumentsStillEndAtOnce) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--window-id"},
-                                               {"--window-id", "abc"},
-                                               {"--window-id", "0"},
-                                               {"--root", "extra"},
-                                               {"--Root"},
-                                               {"-window-id", "0x"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--root", "extra"}, {"--Root"}, {"--window-id=5"}, {"--windowid", "5"}}) {
         auto p = saver.Start(arguments);
         EXPECT_EQ(p->Wait(5s), 0) << arguments[0];
     }

@@ -1,9 +1,8 @@
 // Started by an idle launcher: xss-lock runs the saver when the X server's idle time is up.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -27,8 +26,16 @@ TEST(IdleStart, XssLockStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt) {
     };
     ASSERT_TRUE(WaitUntil(red)) << "the saver's red screen";
 
-    // Long past the server's timeout again: still the saver's own red screen, not the server's blanking.
-    std::this_thread::sleep_for(5s);
+    // The server's timeout runs out again and its saver stays off: the quiet period is the check, counted
+    // on the server's own idle clock. Still the saver's own red screen, not the server's blanking.
+    const auto started = ServerScreenSaver(x.Display());
+    ASSERT_TRUE(started);
+    std::optional<ServerSaver> later;
+    ASSERT_TRUE(WaitUntil([&] {
+        later = ServerScreenSaver(x.Display());
+        return later && later->idle >= started->idle + 4s;
+    })) << "the server's idle clock stands still";
+    EXPECT_FALSE(later->on) << "the X server's screen saver came on";
     EXPECT_TRUE(red()) << "the X server's screen saver stayed off";
 
     saver.Xdotool({"key", "a"});

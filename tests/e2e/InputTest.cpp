@@ -1,9 +1,8 @@
 // Ending the saver with the keyboard and the mouse, and the password prompt, on a real X server.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -20,8 +19,12 @@ protected:
         EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
         return p;
     }
+    // The prompt, once the program has handled its showing: it then holds the keyboard, which would give
+    // keys typed before to the saver's window.
     std::optional<std::string> WaitForPrompt() {
-        return saver.WaitForWindowNamed("magic word|Invalid Password");
+        auto prompt = saver.WaitForWindowNamed("magic word|Invalid Password");
+        if (prompt && !saver.WaitForEventsHandled()) return std::nullopt;
+        return prompt;
     }
     bool ExitLogged() { return saver.WaitForLog(" - Exit Vemo's Screen Saver\r\n"); }
 
@@ -39,7 +42,9 @@ TEST_F(Input, AKeyEndsAnUnprotectedSaver) {
 TEST_F(Input, ASecondPointerMoveEndsIt) {
     auto p = Start("");
     saver.Xdotool({"mousemove", "700", "300"});
-    std::this_thread::sleep_for(200ms);
+    // Two moves that come together reach the program as one. (A move when the window appeared under the
+    // pointer may have been the first.)
+    ASSERT_TRUE(saver.WaitForEventsHandled() || !p->Running());
     saver.Xdotool({"mousemove", "760", "360"});
     EXPECT_EQ(p->Wait(kPatience), 0);
     EXPECT_TRUE(ExitLogged());
@@ -48,7 +53,8 @@ TEST_F(Input, ASecondPointerMoveEndsIt) {
 TEST_F(Input, IgnoreKeyboardLeavesKeysToNothingButAClickStillEnds) {
     auto p = Start("Ignore Keyboard=True\r\n");
     saver.Xdotool({"key", "a", "Return", "space"});
-    EXPECT_FALSE(p->Wait(1s)) << "keys do nothing";
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    EXPECT_TRUE(p->Running()) << "keys do nothing";
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});
     EXPECT_EQ(p->Wait(kPatience), 0);
 }

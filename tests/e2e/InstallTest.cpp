@@ -31,7 +31,7 @@ TEST_F(Installed, PutsEveryFileInPlace) {
           "share/applications/vemosss.desktop", "share/icons/hicolor/48x48/apps/vemosss.png",
           "share/icons/hicolor/256x256/apps/vemosss.png", "share/man/man1/vemosss.1.gz",
           "share/doc/vemosss/copyright", "share/doc/vemosss/changelog.gz",
-          "share/xscreensaver/config/vemosss.xml"})
+          "share/xscreensaver/config/vemosss.xml", "share/metainfo/invalid.vemosss.vemosss.metainfo.xml"})
         EXPECT_TRUE(std::filesystem::exists(prefix.File(file))) << file;
     // The modules that bring ImageMagick, SDL's audio, SDL_mixer and libcdio when a file needs them.
     for (const char* module : {"vemosss-magick.so", "vemosss-audio.so", "vemosss-mixer.so"}) {
@@ -104,6 +104,26 @@ TEST_F(Installed, FindsItsHelpBook) {
     EXPECT_TRUE(warning.output.empty()) << "no 'cannot open the help file' box";
 }
 
+// Software centres find the program by its AppStream description: valid, naming the installed desktop
+// entry, the licence, and the README's screenshots.
+TEST_F(Installed, ItsAppStreamDescriptionIsValidAndNamesTheDesktopEntry) {
+    const std::string file = prefix.File("share/metainfo/invalid.vemosss.vemosss.metainfo.xml");
+    const std::string metainfo = prefix.Read("share/metainfo/invalid.vemosss.vemosss.metainfo.xml");
+    EXPECT_NE(metainfo.find("<id>invalid.vemosss.vemosss</id>"), std::string::npos) << "named as its file";
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">vemosss.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(prefix.File("share/applications/vemosss.desktop")));
+    EXPECT_NE(metainfo.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<summary>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<description>"), std::string::npos);
+    for (const char* screenshot : {"saver.png", "settings-dialog.png"})
+        EXPECT_NE(metainfo.find(std::string("/") + screenshot + "</image>"), std::string::npos) << screenshot;
+    if (!e2e::OnPath("appstreamcli")) GTEST_SKIP() << "appstreamcli is not installed";
+    // Offline: the screenshots' address is where the project's pages will serve them.
+    Result r = e2e::Run({"appstreamcli", "validate", "--no-net", "--pedantic", file}, {}, 120s);
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 // The package, made once for every case from the build folder's CPack configuration.
 class Package : public testing::Test {
 protected:
@@ -134,7 +154,8 @@ TEST_F(Package, HoldsTheFilesAndDeclaresItsDependencies) {
          {"./usr/bin/vemosss", "./usr/share/vemosss/PROJECT1.HLP", "./usr/share/vemosss/ow!.wav",
           "./usr/share/applications/vemosss.desktop", "./usr/share/man/man1/vemosss.1.gz",
           "./usr/share/icons/hicolor/64x64/apps/vemosss.png", "./usr/share/doc/vemosss/copyright",
-          "./usr/share/xscreensaver/config/vemosss.xml", "./usr/share/doc/vemosss/changelog.gz"})
+          "./usr/share/xscreensaver/config/vemosss.xml", "./usr/share/doc/vemosss/changelog.gz",
+          "./usr/share/metainfo/invalid.vemosss.vemosss.metainfo.xml"})
         EXPECT_NE(files.output.find(file), std::string::npos) << file;
     EXPECT_EQ(files.output.find("./usr/bin/PROJECT1.HLP"), std::string::npos) << "no data in bin/";
     Result depends = e2e::Run({"dpkg-deb", "-f", deb, "Depends"}, {});

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -37,6 +36,30 @@ long CpuTicks(int pid) {
     return utime + stime;
 }
 
+// Watches the bouncing face until it has turned at the screen's edges `count` times, each an edge event;
+// how many turns were seen. Steps under 20 pixels (the hurt face drawn a little aside) are no move.
+int WaitForTurns(const Saver& saver, int count) {
+    QPoint last(-1, -1), direction;
+    int turns = 0;
+    auto sign = [](int v) { return v > 20 ? 1 : v < -20 ? -1 : 0; };
+    WaitUntil(
+        [&] {
+            const QRect face = NeonBounds(saver.Screenshot());
+            if (face.isEmpty()) return false;
+            const QPoint at = face.center();
+            if (last.x() >= 0) {
+                const QPoint step(sign(at.x() - last.x()), sign(at.y() - last.y()));
+                if (step.x() * direction.x() < 0 || step.y() * direction.y() < 0) ++turns;
+                if (step.x()) direction.setX(step.x());
+                if (step.y()) direction.setY(step.y());
+            }
+            last = at;
+            return turns >= count;
+        },
+        kPatience, 0ms);
+    return turns;
+}
+
 int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -56,12 +79,7 @@ TEST_F(MediaFiles, AThirtyGigabyteFileAsEverySettingIsNotUsed) {
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForWindow()) << music << ": " << p->Stderr();
         // Edges come every few tenths of a second at this speed: each reads "Sound" again.
-        bool face = false;
-        for (auto start = std::chrono::steady_clock::now();
-             !face && std::chrono::steady_clock::now() - start < 10s;)
-            face = !NeonBounds(saver.Screenshot()).isEmpty();
-        EXPECT_TRUE(face) << music << ": the built-in face";
-        std::this_thread::sleep_for(1500ms);
+        EXPECT_GE(WaitForTurns(saver, 4), 4) << music << ": the built-in face bounces";
         ASSERT_TRUE(p->Running()) << music << ": " << p->Stderr();
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(2s), 0) << music;
@@ -80,9 +98,10 @@ TEST_F(MediaFiles, AMidiFileAsSoundCostsNoMoreThanAMissingSound) {
                   "\r\n");
         auto p = saver.Start({"/s"});
         EXPECT_TRUE(saver.WaitForWindow()) << p->Stderr();
-        std::this_thread::sleep_for(500ms);
+        // The same number of edge events each time, whatever time they take on a busy machine.
+        EXPECT_GE(WaitForTurns(saver, 2), 2) << "loaded and bouncing";
         long before = CpuTicks(p->Pid());
-        std::this_thread::sleep_for(4s);
+        EXPECT_GE(WaitForTurns(saver, 16), 16);
         long used = CpuTicks(p->Pid()) - before;
         EXPECT_TRUE(p->Running()) << p->Stderr();
         p->Signal(SIGTERM);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace {
 
 using namespace e2e;
@@ -46,7 +44,9 @@ protected:
     void MoveTwiceAwayFrom(const QRect& face) {
         const int x0 = kLeft.contains(face) ? 1500 : 500;
         saver.Xdotool({"mousemove", std::to_string(x0), "300"});
-        std::this_thread::sleep_for(200ms);
+        // Two moves that come together reach the program as one. (A move when the window appeared under the
+        // pointer may have been the first: the saver is then gone already.)
+        WaitUntil([&] { return !saver.FindWindow() || saver.WaitForEventsHandled(2s); });
         saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
     }
 

@@ -8,8 +8,6 @@
 
 #include <QImage>
 
-#include <thread>
-
 namespace {
 
 using namespace e2e;
@@ -35,9 +33,13 @@ protected:
         EXPECT_TRUE(saver.WaitForFace()) << p->Stderr();
         return p;
     }
+    // The prompt, once the program has handled its showing: it then holds the keyboard, which would give
+    // keys typed before to the saver's window.
     std::optional<std::string> OpenPrompt() {
         saver.Xdotool({"key", "x"});
-        return saver.WaitForWindowNamed("magic word|Invalid Password");
+        auto prompt = saver.WaitForWindowNamed("magic word|Invalid Password");
+        if (prompt && !saver.WaitForEventsHandled()) return std::nullopt;
+        return prompt;
     }
     bool PromptGone() {
         return WaitUntil([&] { return !saver.FindWindowNamed("magic word"); });
@@ -99,7 +101,7 @@ TEST_P(Pointer, AButtonHeldDownLooksPressed) {
     ASSERT_TRUE(prompt);
     const QRect cancel = OnScreen(*prompt, kCancel);
     MoveTo(cancel.center());
-    std::this_thread::sleep_for(500ms); // the hover look settles first
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *prompt)) << "the hover look is drawn first";
     const QImage hovered = saver.Screenshot().copy(cancel);
     saver.Xdotool({"mousedown", "1"});
     EXPECT_TRUE(WaitUntil([&] { return saver.Screenshot().copy(cancel) != hovered; }, kPatience, 0ms))
@@ -114,8 +116,8 @@ TEST_P(Pointer, AClickBesideThePromptLeavesTheKeyboardWithIt) {
     ASSERT_TRUE(prompt);
     MoveTo({40, 40});
     saver.Xdotool({"click", "1"});
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(saver.WaitForWindowNamed("magic word")) << "the prompt stays";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *prompt));
+    EXPECT_TRUE(saver.FindWindowNamed("magic word")) << "the prompt stays";
     saver.Xdotool({"type", "--delay", "30", "ab"});
     saver.Xdotool({"key", "Return"});
     EXPECT_EQ(p->Wait(kPatience), 0);

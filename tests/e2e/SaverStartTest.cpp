@@ -132,7 +132,9 @@ TEST_F(SaverStart, AMissingOrMalformedCueImageLeavesTheSaverRunning) {
         saver.Ini("[Screen Saver.Vemo's]\r\nBackground Music=CD Audio\r\nMethod=Random\r\nSpeed=1\r\n");
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForFace()) << cue << ": " << p->Stderr();
-        EXPECT_FALSE(p->Wait(2s)) << cue << " ended the saver: " << p->Stderr();
+        // The disc failed to open while the saver loaded; it runs on past what came since.
+        EXPECT_TRUE(saver.WaitForEventsHandled()) << cue;
+        EXPECT_TRUE(p->Running()) << cue << " ended the saver: " << p->Stderr();
         saver.Xdotool({"key", "a"});
         EXPECT_EQ(p->Wait(kPatience), 0) << cue;
     }

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -78,14 +77,10 @@ protected:
     void KeysIn(const std::string& windowId, const std::vector<std::string>& keys) {
         std::vector<int> g = saver.Geometry(windowId);
         saver.Xdotool({"mousemove", std::to_string(g[0] + g[2] / 2), std::to_string(g[1] + 4)});
-        std::this_thread::sleep_for(800ms); // the window takes the keyboard once it is shown and active
+        EXPECT_TRUE(WaitForFocus(x.Display(), windowId)) << "the window takes the keyboard once it is active";
         std::vector<std::string> args = {"key", "--delay", "60"};
         args.insert(args.end(), keys.begin(), keys.end());
         saver.Xdotool(args);
-    }
-    // Waits until `windowId` holds the keyboard focus; whether it did.
-    bool WaitForFocus(const std::string& windowId) {
-        return WaitUntil([&] { return saver.Xdotool({"getwindowfocus"}).output == windowId + "\n"; });
     }
     // The visible windows that xdotool finds for `how` ("--name", a pattern, say).
     std::vector<std::string> Windows(std::vector<std::string> how) {
@@ -115,6 +110,10 @@ protected:
         small.setPixelSize(11);
         return QFontMetrics(small).horizontalAdvance(QString::fromUtf8(text));
     }
+    // Waits until no visible window is named as `pattern` says.
+    bool Gone(const std::string& pattern) {
+        return WaitUntil([&] { return !saver.FindWindowNamed(pattern); });
+    }
     bool StatusShows(const char* text) {
         return WaitUntil([&] { return std::abs(StatusInkWidth() - TextWidth(text)) <= 3; }, 5s);
     }
@@ -138,7 +137,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
               log + "\r\n");
     auto p = Open();
     PointAtDialog();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
     saver.Xdotool({"key", "Return"});
     ASSERT_EQ(p->Wait(15s), 0) << "Enter is OK: no chooser opened";
     std::string ini = saver.dir.Read("control.ini");
@@ -170,7 +169,7 @@ TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(StatusShows("Welcome!")) << "the opening text";
     PointAtDialog();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     EXPECT_TRUE(StatusShows("Welcome!")) << "the menu bar is no control of the table";
 
     const Twips method{5400, 120, 3495, 1095}, music{5400, 1680, 3495, 975};
@@ -229,7 +228,7 @@ TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     }
     // A spinner leaves the text as it was.
     MoveTo(Twips{2400, 2760, 255, 285}.Centre());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     EXPECT_TRUE(StatusShows("This panel tells you about the commands"));
 }
 
@@ -248,7 +247,8 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     auto failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
     ASSERT_TRUE(failed);
     KeysIn(*failed, {"Return"});
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(Gone("^Options not saved$"));
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     ASSERT_TRUE(p->Running()) << "the dialog stays after a failed save";
 
     PointAtDialog();
@@ -256,8 +256,9 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
     ASSERT_TRUE(failed) << "Save Options fails too";
     KeysIn(*failed, {"Return"});
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Gone("^Options not saved$"));
     PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
     saver.Xdotool({"key", "Escape"});
     ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
@@ -276,23 +277,24 @@ TEST_F(SettingsInUse, AChosenNameWithALineBreakIsRefused) {
     Click(kChoosePicture);
     auto chooser = saver.WaitForWindowNamed("^Select Picture$");
     ASSERT_TRUE(chooser) << p->Stderr();
-    ASSERT_TRUE(WaitForFocus(*chooser));
+    ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
     // As a user would: type the folder and the name's start, and take the name the chooser offers.
     saver.Xdotool({"type", "--delay", "20", pictures + "/x"});
     // The offer is a window of its own, beside the settings and the chooser.
     ASSERT_TRUE(WaitUntil([&] {
         return Windows({"--class", "vemosss"}).size() == 3;
     })) << "the chooser offers the name";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *chooser)) << "the offer is ready for keys";
     saver.Xdotool({"key", "--delay", "100", "Down", "Return"});
     std::vector<std::string> shown;
     ASSERT_TRUE(WaitUntil([&] {
         return (shown = Windows({"--name", "^Vemo's Screen Saver I$"})).size() == 2;
     })) << "a message says why";
     const std::string message = shown[0] == window ? shown[1] : shown[0];
-    ASSERT_TRUE(WaitForFocus(message));
+    ASSERT_TRUE(WaitForFocus(x.Display(), message));
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Vemo's Screen Saver I$"}).size() == 1; }));
-    ASSERT_TRUE(WaitForFocus(window));
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
     Click(kOk); // Enter would press the chooser's button, which has the focus
     ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
     const std::string ini = saver.dir.Read("control.ini");
@@ -315,8 +317,9 @@ TEST_F(SettingsInUse, SigtermEndsPromptlyWithoutSavingOrAsking) {
             PointAtDialog();
             saver.Xdotool({"key", "Escape"});
             ASSERT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s));
+        } else {
+            ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "the click is an unsaved edit";
         }
-        std::this_thread::sleep_for(300ms);
         p->Signal(SIGTERM);
         EXPECT_TRUE(p->Wait(5s)) << "ended promptly";
         EXPECT_EQ(saver.dir.Read("control.ini"), ini) << "nothing saved";
@@ -329,7 +332,7 @@ TEST_F(SettingsInUse, CtrlXInANumberBoxChoosesExit) {
     auto p = Open();
     ASSERT_FALSE(window.empty());
     Click(kSpeedBox);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "the box has the focus";
     saver.Xdotool({"key", "ctrl+a", "ctrl+x"});
     ASSERT_EQ(p->Wait(10s), 0) << "Exit with nothing edited ends at once";
     EXPECT_EQ(saver.dir.Read("control.ini"), "[Screen Saver.Vemo's]\r\nSpeed=12\r\n");
@@ -363,7 +366,7 @@ TEST_F(SettingsInUse, F1InEachWindowShowsItsOwnTopic) {
         ASSERT_TRUE(shown);
         const QRect area = ScreenRect(saver, *shown);
         saver.Xdotool({"mousemove", std::to_string(area.center().x()), std::to_string(area.top() + 4)});
-        ASSERT_TRUE(WaitForInputFocus(x.Display(), *shown));
+        ASSERT_TRUE(WaitForFocus(x.Display(), *shown));
         if (c.fileMenu) {
             MoveTo({12, -9}); // "File", on the menu bar
             saver.Xdotool({"click", "1"});
@@ -382,13 +385,14 @@ TEST_F(SettingsInUse, WhileTheAboutBoxIsOpenTheSettingsStayReadableAndTakeNoClic
     auto p = Open();
     ASSERT_FALSE(window.empty());
     PointAtDialog();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "painted";
     const QImage before = saver.Screenshot();
     const QRect dialog(client, QSize(600, 400));
     Click(kAbout);
     auto about = saver.WaitForWindowNamed("^About$", 10s);
     ASSERT_TRUE(about);
-    std::this_thread::sleep_for(800ms);
+    saver.WaitForSettledGeometry(*about);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *about)) << "painted";
     const QRect box = ScreenRect(saver, *about);
     const int dark = DarkOutside(before, dialog, box);
     ASSERT_GT(dark, 300) << "enough of the dialog's text stays uncovered to compare";
@@ -396,7 +400,7 @@ TEST_F(SettingsInUse, WhileTheAboutBoxIsOpenTheSettingsStayReadableAndTakeNoClic
 
     Click(kMute);
     Click(kOk);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
     EXPECT_TRUE(p->Running()) << "OK was not pressed";
     EXPECT_TRUE(saver.WaitForWindowNamed("^About$", 2s));
     KeysIn(*about, {"Return"});
@@ -423,10 +427,16 @@ protected:
         std::sscanf(extents.c_str() + extents.find('=') + 1, "%d, %d, %d, %d", &l, &r, &t, &b);
         Click(QPoint(g.right() + r - 12, g.top() - t / 2));
     }
+    // The window manager sees the pointer arrive before the button goes down.
     void Click(QPoint at) {
         saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(WaitForWindowManager(x.Display()));
         saver.Xdotool({"click", "1"});
+    }
+    // What a click on a frame's button did is done: the window manager and then the program have handled it.
+    void WaitForClickHandled(const std::string& window) {
+        EXPECT_TRUE(WaitForWindowManager(x.Display()));
+        EXPECT_TRUE(WaitForEventsHandled(x.Display(), window));
     }
     // The top left of the settings dialog's client area, below its menu bar.
     QPoint ClientOf(const std::string& settings) {
@@ -443,13 +453,13 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     auto p = saver.Start({"/c"});
     auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
     ASSERT_TRUE(settings) << p->Stderr();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     Click(ClientOf(*settings) + Twips{6120, 5040, 2775, 495}.Centre());
     auto box = saver.WaitForWindowNamed("^About$", 10s);
     ASSERT_TRUE(box);
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *box));
     ClickCloseButton(*settings);
-    std::this_thread::sleep_for(1500ms);
+    WaitForClickHandled(*settings);
     EXPECT_TRUE(p->Running()) << "the close button ended the program under the About box";
     EXPECT_TRUE(saver.WaitForWindowNamed("^About$", 2s)) << "the About box stays";
 
@@ -458,7 +468,7 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     ASSERT_TRUE(WaitUntil([&] {
         return saver.Xdotool({"search", "--onlyvisible", "--name", "^About$"}).output.empty();
     }));
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     ClickCloseButton(*settings);
     EXPECT_EQ(p->Wait(10s), 0) << "with the box gone, the close button leaves (nothing to save)";
 }
@@ -471,7 +481,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     auto p = saver.Start({"/c"});
     auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
     ASSERT_TRUE(settings) << p->Stderr();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     Click(ClientOf(*settings) + Twips{5400, 4440, 1935, 375}.Centre());
     auto dialog = saver.WaitForWindowNamed("^Change Password$", 10s);
     ASSERT_TRUE(dialog);
@@ -514,7 +524,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     ASSERT_GE(buttons.size(), 2u) << "openbox draws at least maximise and close";
     const QRect before = ScreenRect(saver, *dialog);
     Click(buttons[buttons.size() - 2].center());
-    std::this_thread::sleep_for(800ms);
+    WaitForClickHandled(*dialog);
     EXPECT_EQ(ScreenRect(saver, *dialog), before);
     EXPECT_EQ(state(*dialog).find("MAXIMIZED"), std::string::npos) << state(*dialog);
     p->Signal(SIGTERM);
@@ -522,8 +532,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
 
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n");
     auto s = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForWindow(15s)) << s->Stderr();
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(saver.WaitForFace()) << s->Stderr();
     saver.Xdotool({"key", "x"});
     auto prompt = saver.WaitForWindowNamed("magic word", 10s);
     ASSERT_TRUE(prompt) << "the prompt opened";
@@ -536,7 +545,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     const QRect asked = ScreenRect(saver, *prompt);
     for (const QRect& button : drawn) {
         Click(button.center());
-        std::this_thread::sleep_for(500ms);
+        WaitForClickHandled(*prompt);
     }
     EXPECT_TRUE(s->Running());
     // The saver's own window, made afresh when it went topmost: the other visible one.
@@ -583,7 +592,7 @@ TEST_F(SettingsInUse, TabLandsOnTheSelectedOptionAndArrowKeysChangeWhatOkSaves) 
     auto p = Open();
     ASSERT_FALSE(window.empty());
     Click(Twips{240, 3120, 700, 285}); // the seconds box: the next tab stops are the two background buttons
-    ASSERT_TRUE(WaitForInputFocus(x.Display(), window));
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
     // Vertical, then Bounce (next in tab order); the music group at CD Audio, then MIDI music before it.
     saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Tab", "Down", "Tab", "Up", "Return"});
     ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
@@ -612,7 +621,7 @@ void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
     ASSERT_TRUE(settings) << p->Stderr();
     const QRect dialog = ScreenRect(saver, *settings);
     saver.Xdotool({"mousemove", std::to_string(dialog.center().x()), std::to_string(dialog.top() + 4)});
-    ASSERT_TRUE(WaitForInputFocus(x.Display(), *settings));
+    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     saver.Xdotool({"key", "F1"});
     auto help = saver.WaitForWindowNamed("Vemo's Screen Saver I Help$", 10s);
     ASSERT_TRUE(help) << p->Stderr();
@@ -639,7 +648,7 @@ void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
     }
     const QRect page = ScreenRect(saver, *help);
     saver.Xdotool({"mousemove", std::to_string(page.center().x()), std::to_string(page.center().y())});
-    ASSERT_TRUE(WaitForInputFocus(x.Display(), *help));
+    ASSERT_TRUE(WaitForFocus(x.Display(), *help));
     saver.Xdotool({"key", "Escape"});
     EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("Vemo's Screen Saver I Help$"); }))
         << "Esc closes the help window";
@@ -672,7 +681,7 @@ TEST_F(SettingsInUse, TheMidiChooserAfterAPictureOffersNoPicture) {
     Click(Twips{240, 360, 4815, 375}); // "Choose Picture..."
     auto chooser = saver.WaitForWindowNamed("^Select Picture$", 10s);
     ASSERT_TRUE(chooser);
-    ASSERT_TRUE(WaitForInputFocus(x.Display(), *chooser));
+    ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
     saver.Xdotool({"type", "--delay", "20", picture});
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Select Picture$"); }))
@@ -681,7 +690,7 @@ TEST_F(SettingsInUse, TheMidiChooserAfterAPictureOffersNoPicture) {
     Click(Twips{5400, 2760, 3495, 495}); // "Choose the file for the above"
     chooser = saver.WaitForWindowNamed("^Choose MIDI file$", 10s);
     ASSERT_TRUE(chooser);
-    ASSERT_TRUE(WaitForInputFocus(x.Display(), *chooser));
+    ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
     // Enter takes a preselected file; with none it does nothing, and Esc cancels.
     saver.Xdotool({"key", "--delay", "100", "Return", "Escape"});
     ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Choose MIDI file$"); }));

@@ -2,14 +2,13 @@
 // sound is still handled after it.
 #include "tests/e2e/E2E.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -44,31 +43,14 @@ bool ExitLogged(const Saver& saver) {
     return saver.Log().find(" - Exit Vemo's Screen Saver\r\n") != std::string::npos;
 }
 
-// The processes whose parent is `pid`.
-std::vector<int> ChildrenOf(int pid) {
-    std::vector<int> children;
-    DIR* proc = opendir("/proc");
-    while (dirent* e = proc ? readdir(proc) : nullptr) {
-        int candidate = std::atoi(e->d_name);
-        if (candidate <= 0) continue;
-        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        int parent = 0;
-        char state = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid)
-            children.push_back(candidate);
-    }
-    if (proc) closedir(proc);
-    return children;
-}
-
-bool Alive(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    return close != std::string::npos && stat[close + 2] != 'Z';
+// How many bytes `pid` has read so far, by any call.
+std::size_t BytesRead(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    std::size_t value = 0;
+    while (in >> field >> value)
+        if (field == "rchar:") return value;
+    return 0;
 }
 
 // The sound blocks the saver as on Windows, but not its ending: a signal during a 20 s sound ends it
@@ -80,7 +62,6 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
         auto p = saver.Start({"/s"});
         ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
         ASSERT_TRUE(WaitForLoudSamples(output, kPatience)) << "no edge sound";
-        std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(p->Running());
         p->Signal(sig);
         EXPECT_EQ(p->Wait(1s), 0) << strsignal(sig);
@@ -88,20 +69,55 @@ TEST_F(Termination, ASignalDuringATwentySecondEdgeSoundEndsTheSaverWithinASecond
     }
 }
 
+// A terminal that closes, or a session that ends, sends SIGHUP: the saver leaves as for SIGTERM, logging its
+// exit, and the settings dialog ends without saving or asking.
+TEST_F(Termination, SighupEndsTheSaverAndTheSettingsAsSigtermDoes) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        Saver saver{x};
+        const std::string ini = "[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMute=True\r\n";
+        saver.Ini(ini);
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+        p->Signal(sig);
+        EXPECT_EQ(p->Wait(kPatience), 0) << strsignal(sig) << ": " << p->Stderr();
+        EXPECT_TRUE(ExitLogged(saver)) << strsignal(sig) << ": " << saver.Log();
+
+        auto settings = saver.StartSettings();
+        ASSERT_TRUE(settings->Running()) << settings->Stderr();
+        settings->Signal(sig);
+        EXPECT_EQ(settings->Wait(kPatience), 0) << strsignal(sig) << ": " << settings->Stderr();
+        EXPECT_EQ(saver.dir.Read("control.ini"), ini) << strsignal(sig);
+        EXPECT_FALSE(saver.FindWindow()) << strsignal(sig);
+    }
+}
+
 // With the sound off the second picture stays for Time4Pic2 seconds, and the wait ends with the saver.
 TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond) {
     Saver saver{x};
-    // A slow step: at an edge the face overshoots by at most a step, and its red must stay on screen.
+    // A slow step: at an edge the face overshoots by at most a step.
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Bounce\r\nSpeed=5\r\nMute=True\r\n"
               "Time4Pic2=20\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    bool hurt = false; // the hurt face is the only one with red in it
-    for (auto deadline = Clock::now() + 15s; !hurt && Clock::now() < deadline;) {
-        QImage screen = saver.Screenshot();
-        hurt = CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20;
-    }
-    ASSERT_TRUE(hurt) << "no edge event seen";
+    ASSERT_TRUE(saver.WaitForEventsHandled()) << "the saver runs its ticks";
+    // The second picture is up: the hurt face shows (the only one with red in it), or, where the first edge
+    // came with the picture still below the screen (it starts at a random height), nothing moves for a
+    // second, when otherwise the face moves a step every tick.
+    QImage last = saver.Screenshot();
+    auto since = Clock::now();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QImage screen = saver.Screenshot();
+            if (CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20) return true;
+            if (screen != last) {
+                last = std::move(screen);
+                since = Clock::now();
+                return false;
+            }
+            return Clock::now() - since >= 1s;
+        },
+        kPatience, 0ms))
+        << "no edge event seen";
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(1s), 0);
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
@@ -117,7 +133,12 @@ TEST_F(Termination, InputDuringTheSoundIsHandledAfterIt) {
         ASSERT_TRUE(WaitForLoudSamples(output, kPatience)) << "no edge sound";
         auto heard = Clock::now();
         saver.Xdotool(input);
-        EXPECT_FALSE(p->Wait(1s)) << input[0] << ": the sound is not cut short by input";
+        // The sound goes on after the input: half a second more of it reaches the output, the saver running.
+        const std::size_t before = CountLoud(ReadRawSamples(output), 15000);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return !p->Running() || CountLoud(ReadRawSamples(output), 15000) > before + 44100; },
+            kPatience, 20ms));
+        EXPECT_TRUE(p->Running()) << input[0] << ": the sound is not cut short by input";
         EXPECT_EQ(p->Wait(8s), 0) << input[0] << " ends the saver once the sound is over";
         EXPECT_GT(Clock::now() - heard, 2s) << input[0];
         EXPECT_TRUE(ExitLogged(saver)) << input[0] << ": " << saver.Log();
@@ -133,17 +154,12 @@ TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
               "\r\nColour=Pattern\r\nPattern File=" + slow + "\r\n");
     auto p = saver.Start({"/s"});
     std::vector<int> children;
-    for (auto deadline = Clock::now() + 10s; children.empty() && Clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
-        children = ChildrenOf(p->Pid());
-    }
+    WaitUntil([&] { return !(children = ChildrenOf(p->Pid())).empty(); }, kPatience, 10ms);
     ASSERT_FALSE(children.empty()) << "no drawing child seen: " << p->Stderr();
-    std::this_thread::sleep_for(300ms);
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(1s), 0) << p->Stderr();
-    auto deadline = Clock::now() + 1s;
-    while (Alive(children[0]) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(Alive(children[0])) << "the drawing child ends with the saver";
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(children[0]); }, 1s, 10ms))
+        << "the drawing child ends with the saver";
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
 }
 
@@ -155,7 +171,8 @@ TEST_F(Termination, SigtermWhileTheSettingsAreReadEndsTheProgramWithinASecond) {
     for (int i = 0; ini.size() < (15u << 20); ++i) ini += "Key" + std::to_string(i) + "=value\r\n";
     saver.Ini(ini);
     auto p = saver.Start({"/s"});
-    std::this_thread::sleep_for(500ms);
+    // It has read the file and is busy with its keys.
+    ASSERT_TRUE(WaitUntil([&] { return BytesRead(p->Pid()) >= ini.size(); }, kPatience, 5ms)) << p->Stderr();
     p->Signal(SIGTERM);
     EXPECT_TRUE(p->Wait(1s)) << "still running a second after SIGTERM";
 }

@@ -3,7 +3,6 @@
 #include "tests/e2e/XQuery.h"
 
 #include <csignal>
-#include <thread>
 
 namespace e2e {
 WindowManager::WindowManager(const XServer& x) {
@@ -15,11 +14,7 @@ WindowManager::WindowManager(const XServer& x) {
                                              {"XDG_CONFIG_HOME", home_.path() + "/config"},
                                              {"XDG_CACHE_HOME", home_.path() + "/cache"},
                                          });
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!ready_ && process_->Running() && std::chrono::steady_clock::now() < deadline) {
-        ready_ = WindowManaged(x.Display());
-        if (!ready_) std::this_thread::sleep_for(100ms);
-    }
+    WaitUntil([&] { return (ready_ = WindowManaged(x.Display())) || !process_->Running(); });
 }
 
 WindowManager::~WindowManager() {

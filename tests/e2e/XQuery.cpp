@@ -2,10 +2,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <poll.h>
 #include <thread>
 
 namespace e2e {
@@ -13,11 +18,85 @@ namespace {
 
 using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 
+// A window id as xdotool prints it; None when the text is none.
+Window Id(const std::string& window) {
+    return static_cast<Window>(std::strtoul(window.c_str(), nullptr, 0));
+}
+
+// A window may go away while it is asked about: an error then fails the one call (each checks its result)
+// instead of ending the test program, which Xlib's own handler would do.
+int lastError = 0;
+int NoteError(Display*, XErrorEvent* e) {
+    lastError = e->error_code;
+    return 0;
+}
+
 Connection Open(const std::string& display) {
+    XSetErrorHandler(NoteError);
     return Connection(XOpenDisplay(display.c_str()), &XCloseDisplay);
 }
 
 } // namespace
+
+ScreenReader::ScreenReader(const std::string& display) : display_(Open(display).release()) {
+    // A test may kill the server under the program while this connection stays open: the connection then
+    // dies, not the test (Xlib's own exit handler would end the test program).
+    if (display_)
+        XSetIOErrorExitHandler(
+            display_, [](Display*, void* self) { static_cast<ScreenReader*>(self)->broken_ = true; }, this);
+}
+
+ScreenReader::~ScreenReader() {
+    if (display_ && !broken_ && !Broken()) XCloseDisplay(display_);
+}
+
+bool ScreenReader::Broken() const {
+    if (broken_) return true;
+    pollfd p{ConnectionNumber(display_), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
+}
+
+QSize ScreenReader::Size() const {
+    if (!display_ || Broken()) return {};
+    return {DisplayWidth(display_, DefaultScreen(display_)),
+            DisplayHeight(display_, DefaultScreen(display_))};
+}
+
+QImage ScreenReader::Grab(const QRect& area) const {
+    if (!display_ || Broken()) return {};
+    const QRect whole(QPoint(0, 0), Size());
+    const QRect r = area.isEmpty() ? whole : area.intersected(whole);
+    if (r.isEmpty()) return {};
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), r.x(), r.y(), static_cast<unsigned>(r.width()),
+                  static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
+    if (!image) return {};
+    QImage out(r.size(), QImage::Format_RGB32);
+    const bool native = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                        image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF;
+    for (int y = 0; y < r.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (native) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < r.width(); ++x) line[x] = 0xFF000000u | in[x];
+            continue;
+        }
+        for (int x = 0; x < r.width(); ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            auto channel = [p](unsigned long mask) {
+                if (!mask) return 0;
+                int shift = 0;
+                while (!((mask >> shift) & 1)) ++shift;
+                const unsigned long top = mask >> shift;
+                return static_cast<int>(((p & mask) >> shift) * 255 / top);
+            };
+            line[x] = qRgb(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
 
 std::optional<bool> CursorVisible(const std::string& display) {
     Connection d = Open(display);
@@ -103,22 +182,46 @@ std::optional<bool> InputFree(const std::string& display) {
     return keyboard && pointer;
 }
 
-bool WaitForInputFocus(const std::string& display, const std::string& window,
-                       std::chrono::milliseconds timeout) {
-    Connection d = Open(display);
-    if (!d) return false;
-    const Window target = std::stoul(window);
-    const Window root = DefaultRootWindow(d.get());
-    auto within = [&](Window w) {
-        for (Window parent = None; w != None && w != root; w = parent) {
-            if (w == target) return true;
-            Window up = None, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(d.get(), w, &up, &parent, &children, &count)) return false;
-            if (children) XFree(children);
+namespace {
+
+// Whether `inner` is `outer` or lies inside it.
+bool Within(Display* d, Window inner, Window outer) {
+    const Window root = DefaultRootWindow(d);
+    for (Window w = inner; w != None && w != root;) {
+        if (w == outer) return true;
+        Window up = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &up, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
+// Waits for a client message of `type` on `window` whose first three data words are `first`, `second` and
+// `third`.
+bool WaitForMessage(Display* d, Window window, Atom type, long first, long second, long third,
+                    std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == ClientMessage && e.xclient.window == window && e.xclient.message_type == type &&
+                e.xclient.data.l[0] == first && e.xclient.data.l[1] == second && e.xclient.data.l[2] == third)
+                return true;
         }
-        return false;
-    };
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, 10);
+    }
+}
+
+} // namespace
+
+bool WaitForFocus(const std::string& display, const std::string& window, std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    const Window target = Id(window);
+    if (!d || target == None) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         Window focus = None;
@@ -128,7 +231,8 @@ bool WaitForInputFocus(const std::string& display, const std::string& window,
             Window rootReturn = None, child = None;
             int rx = 0, ry = 0, wx = 0, wy = 0;
             unsigned mask = 0;
-            XQueryPointer(d.get(), root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+            XQueryPointer(d.get(), DefaultRootWindow(d.get()), &rootReturn, &child, &rx, &ry, &wx, &wy,
+                          &mask);
             // The deepest window under the pointer.
             for (Window w = child; w != None;) {
                 focus = w;
@@ -137,9 +241,9 @@ bool WaitForInputFocus(const std::string& display, const std::string& window,
                 w = next;
             }
         }
-        if (focus != PointerRoot && within(focus)) return true;
+        if (focus != None && focus != PointerRoot && Within(d.get(), focus, target)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -188,6 +292,80 @@ std::vector<QImage> WindowIcons(const std::string& display, const std::string& w
     }
     XFree(data);
     return icons;
+}
+
+bool WaitForEventsHandled(const std::string& display, const std::string& window,
+                          std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    const Window target = Id(window);
+    if (!d || target == None) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const Window root = DefaultRootWindow(d.get());
+    const Atom protocols = XInternAtom(d.get(), "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d.get(), "_NET_WM_PING", False);
+    // The answer goes to the root window for clients that watch its structure.
+    XSelectInput(d.get(), root, StructureNotifyMask);
+    for (long round = 1; round <= 2; ++round) {
+        // The time field carries the round, so that each answer is told from an earlier one.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = protocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(ping);
+        e.xclient.data.l[1] = round;
+        e.xclient.data.l[2] = static_cast<long>(target);
+        lastError = 0;
+        XSendEvent(d.get(), target, False, NoEventMask, &e);
+        XSync(d.get(), False);
+        if (lastError != 0) return false; // the window is gone
+        if (!WaitForMessage(d.get(), root, protocols, static_cast<long>(ping), round,
+                            static_cast<long>(target), deadline))
+            return false;
+    }
+    return true;
+}
+
+bool WaitForWindowManager(const std::string& display, std::chrono::milliseconds timeout) {
+    Connection d = Open(display);
+    if (!d) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const Window root = DefaultRootWindow(d.get());
+    const Window probe = XCreateSimpleWindow(d.get(), root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d.get(), probe, PropertyChangeMask);
+    const Atom request = XInternAtom(d.get(), "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(d.get(), "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d.get(), root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d.get());
+    for (;;) {
+        while (XPending(d.get()) > 0) {
+            XEvent got;
+            XNextEvent(d.get(), &got);
+            if (got.type == PropertyNotify && got.xproperty.window == probe && got.xproperty.atom == extents)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(d.get()), POLLIN, 0};
+        ::poll(&p, 1, 10);
+    }
+}
+
+std::optional<ServerSaver> ServerScreenSaver(const std::string& display) {
+    Connection d = Open(display);
+    int event = 0, error = 0;
+    if (!d || !XScreenSaverQueryExtension(d.get(), &event, &error)) return std::nullopt;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info) return std::nullopt;
+    std::optional<ServerSaver> state;
+    if (XScreenSaverQueryInfo(d.get(), DefaultRootWindow(d.get()), info))
+        state = ServerSaver{info->state == ScreenSaverOn, std::chrono::milliseconds(info->idle)};
+    XFree(info);
+    return state;
 }
 
 bool WindowManaged(const std::string& display) {

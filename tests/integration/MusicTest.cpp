@@ -5,7 +5,6 @@
 #include "platform/MciPlayer.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtSaverWindow.h"
-#include "tests/support/AudioOutput.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/TempDir.h"
@@ -44,8 +43,9 @@ void WriteDisc(const std::string& dir) {
 class Music : public testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         setenv("VEMOSSS_WINDIR", dir.path().c_str(), 1);
-        platform::Install(&system);
         window = std::make_unique<platform::QtSaverWindow>(std::make_unique<platform::MciPlayer>());
         saver = std::make_unique<Saver>(*window);
         window->MusicPlayer().OnDone([this] {
@@ -61,13 +61,11 @@ protected:
         dir.Write("control.ini", "[Screen Saver.Vemo's]\r\nBackground Music=" + music +
                                      "\r\nBackground Music File=" + file + "\r\n");
     }
-    // Runs the event loop until `count` notices came or `limit` passed.
-    void WaitForNotices(int count, std::chrono::milliseconds limit) {
-        for (auto end = std::chrono::steady_clock::now() + limit;
-             notices < count && std::chrono::steady_clock::now() < end;)
-            QTest::qWait(20);
+    // Runs the event loop until `count` notices came or `limit` passed; whether they came.
+    bool WaitForNotices(int count, std::chrono::milliseconds limit) {
+        return QTest::qWaitFor([&] { return notices >= count; }, static_cast<int>(limit.count()));
     }
-    std::vector<std::int16_t> Output() { return output.Samples(); }
+    std::vector<std::int16_t> Output() { return ReadRawSamples(output); }
     // The loudness of each stretch of 0.1 s of output, rounded to thousands.
     std::vector<int> Levels() {
         auto samples = Output();
@@ -81,8 +79,9 @@ protected:
     }
 
     TempDir dir;
-    AudioOutput output;
+    std::string output = dir.File("audio.raw");
     platform::QtPlatform system;
+    platform::Installation installed{system};
     std::unique_ptr<platform::QtSaverWindow> window;
     std::unique_ptr<Saver> saver;
     int notices = 0;
@@ -194,7 +193,10 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
         Settings(music, file);
         StartMusicAtLoad(*saver);
         EXPECT_NE(window->MusicPlayer().Error(), 0) << music << " " << file;
-        QTest::qWait(50);
+        // A play that failed to start has nothing running that could post a notice later: what it
+        // posted has come once the posted events are handled.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(notices, 0);
 }
@@ -211,7 +213,7 @@ TEST_F(Music, EveryCorpusMusicFile) {
         Settings(ext == ".wav" ? "Other" : "MIDI", entry.path().string());
         StartMusicAtLoad(*saver);
         ++(window->MusicPlayer().Error() == 0 ? played : refused);
-        QTest::qWait(30);
+        QTest::qWait(30); // each plays for a moment: a crash while playing counts too
         window->MusicPlayer().SetCommand("stop");
         window->MusicPlayer().SetCommand("close");
     }

@@ -1,9 +1,8 @@
-// The real sound routines through SDL2_mixer, on SDL's file audio driver.
+// The real sound routines through SDL2_mixer, on SDL's dummy and file audio drivers.
 #include "platform/Files.h"
 #include "platform/QtPlatform.h"
 #include "platform/Termination.h"
 #include "platform/Win.h"
-#include "tests/support/AudioOutput.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
@@ -24,22 +23,28 @@ using Clock = std::chrono::steady_clock;
 
 class Sound : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // The device the platform opens first serves the whole program, the music tests' too.
-        AudioOutput::UseDiskDriver();
-        platform::Install(&system());
-    }
-    static platform::QtPlatform& system() {
-        static platform::QtPlatform instance;
-        return instance;
-    }
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    platform::QtPlatform system;
+    platform::Installation installed{system};
 };
+
+// Whether SDL's audio thread runs in this process ("SDLAudioP1" and the like): the sound output is open.
+bool AudioThreadRuns() {
+    std::error_code error;
+    for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+         task.increment(error)) {
+        std::ifstream comm(task->path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) return true;
+    }
+    return false;
+}
 
 void WriteSilence(const std::string& path, double seconds) {
     WriteWave(path, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 22050)), 1, 22050);
 }
 
-TEST_F(Sound, AnOutputDeviceOpensWithoutASoundCard) {
+TEST_F(Sound, AnOutputDeviceOpensOnTheDummyDriver) {
     EXPECT_GE(win::waveOutGetNumDevs(), 1u);
 }
 
@@ -117,16 +122,23 @@ TEST_F(Sound, SigtermCutsALongSoundShort) {
     TempDir dir;
     WriteSilence(dir.File("long.wav"), 20);
     platform::CatchTermination(); // for the rest of this test program
-    std::thread sender([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The signal comes once the sound output runs (SDL's audio thread is there). One that came a moment
+    // before the sound started would still cut it at its first look.
+    bool playing = false;
+    Clock::time_point sent;
+    std::thread sender([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!(playing = AudioThreadRuns()) && Clock::now() < deadline) std::this_thread::yield();
+        sent = Clock::now();
         ::kill(::getpid(), SIGTERM);
     });
     bool played = false;
-    double took = SecondsToPlay(dir.File("long.wav"), win::SND_NODEFAULT, &played);
+    SecondsToPlay(dir.File("long.wav"), win::SND_NODEFAULT, &played);
+    const auto ended = Clock::now();
     sender.join();
+    ASSERT_TRUE(playing) << "the sound output never ran";
     EXPECT_TRUE(played);
-    EXPECT_GT(took, 0.2);
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(std::chrono::duration<double>(ended - sent).count(), 1.0) << "the sound went on after SIGTERM";
     EXPECT_TRUE(platform::TakeTermination()) << "the signal is left for the program to act on";
     WriteSilence(dir.File("half.wav"), 0.5);
     EXPECT_GT(SecondsToPlay(dir.File("half.wav"), win::SND_NODEFAULT, &played), 0.4)

@@ -182,14 +182,10 @@ public:
 // Installs a fresh fake for the lifetime of a test, then puts back the platform that was there before.
 class Installed {
 public:
-    Installed() : previous_(platform::Install(&sys)) {}
-    ~Installed() { platform::Install(previous_); }
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
     Platform sys;
 
 private:
-    platform::Platform* previous_;
+    platform::Installation installation_{sys};
 };
 
 } // namespace fake

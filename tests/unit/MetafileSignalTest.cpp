@@ -2,6 +2,7 @@
 #include "platform/PictureDecoder.h"
 #include "platform/Termination.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,22 @@ using namespace std::chrono_literals;
 TEST(DecodeMetafile, SigtermEndsTheDrawingAtOnceAndLeavesNoChild) {
     const std::string slow = FixtureBytes("pictures/text-heavy.wmf");
     platform::CatchTermination(); // for the rest of this test program
-    std::thread sender([] {
-        std::this_thread::sleep_for(300ms);
+    // The signal comes once the drawing child is there, that is while the metafile is being drawn.
+    bool seen = false;
+    std::chrono::steady_clock::time_point at;
+    std::thread sender([&] {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!(seen = !ChildrenOf(::getpid()).empty()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        at = std::chrono::steady_clock::now();
         ::kill(::getpid(), SIGTERM);
     });
-    auto start = std::chrono::steady_clock::now();
     auto image = platform::DecodePictureBytes(slow);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
     sender.join();
+    ASSERT_TRUE(seen) << "no drawing child seen";
     EXPECT_FALSE(image);
-    EXPECT_GT(took, 0.2);
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(std::chrono::duration<double>(end - at).count(), 1.0) << "the drawing ended at the signal";
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "the drawing child was ended and reaped";
     EXPECT_EQ(errno, ECHILD);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(Val, TheNumberATextBeginsWith) {
@@ -26,11 +28,25 @@ TEST(CInt, HalvesToEvenAndClamped) {
     EXPECT_EQ(CLng(16777215), 16777215);
 }
 
+// The generator's state is its user's: numbers drawn from one state do not move another.
+TEST(Rnd, EachStateDrawsItsOwnSequence) {
+    RandomState alone, first, second;
+    for (RandomState* r : {&alone, &first, &second}) Randomize(*r, 4242.5);
+    std::vector<float> expected, interleaved;
+    for (int i = 0; i < 5; ++i) expected.push_back(Rnd(alone));
+    for (int i = 0; i < 5; ++i) {
+        interleaved.push_back(Rnd(first));
+        Rnd(second);
+    }
+    EXPECT_EQ(interleaved, expected);
+}
+
 TEST(Rnd, UniformInTheUnitInterval) {
-    Randomize(12345.67);
+    RandomState random;
+    Randomize(random, 12345.67);
     int buckets[4] = {};
     for (int i = 0; i < 40000; ++i) {
-        float r = Rnd();
+        float r = Rnd(random);
         ASSERT_GE(r, 0.0f);
         ASSERT_LT(r, 1.0f);
         ++buckets[static_cast<int>(r * 4)];

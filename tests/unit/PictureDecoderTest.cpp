@@ -1,4 +1,5 @@
 #include "platform/PictureDecoder.h"
+#include "platform/MetafileTimeLimit.h"
 #include "platform/PictureHolder.h"
 #include "tests/support/FakePlatform.h"
 
@@ -9,7 +10,11 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <atomic>
 #include <chrono>
+#include <sched.h>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,6 +25,43 @@ std::string Picture(const std::string& path) {
 
 std::string PictureBytes(const std::string& path) {
     return FixtureBytes("pictures/" + path);
+}
+
+// A busy machine in small: while it lives, this thread and the children it starts share one core with a
+// busy loop, so that they get about half of that core.
+class SharedCore {
+public:
+    SharedCore() {
+        sched_getaffinity(0, sizeof before_, &before_);
+        int core = 0;
+        while (core < CPU_SETSIZE && !CPU_ISSET(core, &before_)) ++core;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        sched_setaffinity(0, sizeof one, &one);
+        busy_ = std::thread([this] {
+            while (!stop_.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~SharedCore() {
+        stop_ = true;
+        busy_.join();
+        sched_setaffinity(0, sizeof before_, &before_);
+    }
+
+private:
+    cpu_set_t before_;
+    std::atomic<bool> stop_{false};
+    std::thread busy_;
+};
+
+// Processor time used by the children this process has waited for.
+double ChildrenProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 TEST(DecodePicture, EveryGoodBmpOfTheSuite) {
@@ -53,11 +95,11 @@ TEST(DecodePicture, IconsAndMetafiles) {
     EXPECT_EQ(icon->size(), QSize(16, 16));
     std::vector<std::string> metafiles = {"pillow/drawing.wmf"};
 #ifndef VEMOSSS_SANITIZED
-    // Under the sanitizers the metafile library needs nearly the whole time limit for this one, and more
-    // on a busy machine.
+    // Under the sanitizers the metafile library needs nearly the whole time limit for this one.
     metafiles.push_back("libgdiplus/test.wmf");
 #endif
     for (const std::string& file : metafiles) {
+        SharedCore busy; // what else the machine does has no say
         auto wmf = platform::DecodePictureFile(Picture(file));
         ASSERT_TRUE(wmf) << file;
         EXPECT_GT(wmf->width(), 10) << file;
@@ -189,12 +231,18 @@ TEST(DecodePicture, AbsurdDimensionsAreRefused) {
 }
 
 TEST(DecodePicture, ATextHeavyMetafileIsRefusedWithinTheTimeLimit) {
-    // Real, but drawing it takes far longer than the limit allows.
+    // Real, but drawing it takes far longer than the limit allows. The limit is the drawing's processor
+    // time: on a busy core the drawing gets all of it, however long that takes.
     const std::string file = Picture("text-heavy.wmf");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(platform::DecodePictureFile(file));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(platform::kMetafileSeconds) + std::chrono::seconds(3));
+    const double limit = static_cast<double>(platform::kMetafileProcessorTime.count());
+    const double before = ChildrenProcessorSeconds();
+    {
+        SharedCore busy;
+        EXPECT_FALSE(platform::DecodePictureFile(file));
+    }
+    const double used = ChildrenProcessorSeconds() - before;
+    EXPECT_GT(used, limit - 0.1) << "the drawing was ended before it had its processor time";
+    EXPECT_LT(used, limit + 1.0) << "the drawing went on past its processor time";
 }
 
 TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {

@@ -85,22 +85,24 @@ TEST(Draw3DControls, FramesOnlyTheKindsInTheTableAndRestoresTheWindow) {
     r.controls = {Box(ControlKind::Other), Box(ControlKind::TextBox),  Line(0, 10, 90, 10),
                   Box(ControlKind::Label), Box(ControlKind::ComboBox), Box(ControlKind::Other, "anything")};
     int nested = 0;
+    bool busy = false;
     r.onMessages = [&] {
         // A repaint that arrives while drawing returns at once.
         std::size_t before = r.lines.size();
-        Draw3DControls(r, 1);
+        Draw3DControls(r, 1, busy);
         nested += r.lines.size() == before;
         EXPECT_EQ(r.scale, kScaleTwips);
     };
-    Draw3DControls(r, 1);
+    Draw3DControls(r, 1, busy);
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(r.lines.size(), 4u + 1 + 4 + 4);
     EXPECT_EQ(r.scale, 3);
     EXPECT_EQ(r.width, 2);
     r.lines.clear();
     r.onMessages = nullptr;
-    Draw3DControls(r, 1);
-    EXPECT_EQ(r.lines.size(), 13u) << "the busy flag was cleared";
+    EXPECT_FALSE(busy) << "the busy flag was cleared";
+    Draw3DControls(r, 1, busy);
+    EXPECT_EQ(r.lines.size(), 13u);
 }
 
 TEST(HelpFileFor, ProgramInAFolderAndAtTheRoot) {
@@ -110,12 +112,13 @@ TEST(HelpFileFor, ProgramInAFolderAndAtTheRoot) {
 
 TEST(HelpAccess, CommandsOnTheHelpFileBesideTheProgram) {
     fake::Installed f;
-    EXPECT_EQ(HelpFile(), "VEMOS_SS.HLP");
-    InitialiseHelp(nullptr);
-    ShowHelpContents();
-    ShowHelpSearch();
-    ShowHelpContext(10);
-    CloseHelp();
+    HelpAccess help;
+    EXPECT_EQ(help.file, "VEMOS_SS.HLP");
+    InitialiseHelp(help, nullptr);
+    ShowHelpContents(help);
+    ShowHelpSearch(help);
+    ShowHelpContext(help, 10);
+    CloseHelp(help);
     EXPECT_EQ(f.sys.CallsStartingWith({"WinHelp"}),
               (std::vector<std::string>{"WinHelp(/fake/programs/PROJECT1.HLP,3,0,)",
                                         "WinHelp(/fake/programs/PROJECT1.HLP,261,0,)",

@@ -29,6 +29,8 @@ protected:
         saver.state.LastY = 4;
         f.sys.cursorCount = -1;
     }
+    // A prompt that ended the saver is still there: the process would have ended with it.
+    void TearDown() override { delete prompt.data(); }
     PasswordPrompt* Open(std::chrono::milliseconds timeout = 1min) {
         prompt = new PasswordPrompt(
             saver.window, [this] { ForgetPointerMoves(saver.state); }, timeout);
@@ -45,8 +47,10 @@ protected:
         }
     }
     std::string Log() { return f.sys.appended["/fake/windows/VSS.LOG"]; }
+    // The prompt deletes itself from the event loop: deletions that were asked for are done here.
+    static void HandleDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void ExpectClosedAndReset() {
-        QTest::qWait(20); // the dialog is deleted from the event loop
+        HandleDeletions();
         EXPECT_TRUE(prompt.isNull());
         EXPECT_TRUE(window.Enabled());
         EXPECT_LT(f.sys.cursorCount, 0);
@@ -119,7 +123,7 @@ TEST_F(Prompt, EscapeCancelsAndGivesTheSaverItsInputBack) {
 TEST_F(Prompt, TheMinuteRunsOutEvenWhileTyping) {
     Open(60ms);
     Type("Sec");
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); })) << "the minute ran out";
     ExpectClosedAndReset();
     EXPECT_EQ(Log(), "03-07-2026 - 09:05:02 - Vemo's Screen Saver - Password timeout\r\n\r\n");
 }
@@ -128,7 +132,7 @@ TEST_F(Prompt, TheTimerDoesNothingOnceTheSaverHasItsInputBack) {
     Open();
     window.SetEnabled(true);
     prompt->TimeUp();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_FALSE(prompt.isNull());
     EXPECT_EQ(saver.state.MoveCount, 7);
     EXPECT_EQ(Log(), "");
@@ -148,7 +152,7 @@ TEST_F(Prompt, OnlyCodePage1252CanBeTypedAndAtMost254Characters) {
 TEST_F(Prompt, TheWindowsCloseCommandIsRefused) {
     Open();
     prompt->close();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_FALSE(prompt.isNull());
     EXPECT_TRUE(prompt->isVisible());
     prompt->Cancel();

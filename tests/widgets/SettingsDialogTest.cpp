@@ -13,13 +13,6 @@ namespace {
 
 class Settings : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetMessageBoxAnswerer([this](const platform::MessageRequest& r) {
-            messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
-            return answer;
-        });
-    }
-    void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     SettingsDialog& Open(std::vector<std::pair<std::string, std::string>> settings = {}) {
         for (const auto& [k, v] : settings) f.sys.SetSetting(k, v);
         dialog = std::make_unique<SettingsDialog>();
@@ -40,9 +33,13 @@ protected:
     }
 
     fake::Installed f;
-    std::unique_ptr<SettingsDialog> dialog;
     std::vector<std::string> messages;
     int answer = platform::kIdOk;
+    platform::MessageBoxAnswerer answering{[this](const platform::MessageRequest& r) {
+        messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
+        return answer;
+    }};
+    std::unique_ptr<SettingsDialog> dialog;
     int ended = 0;
 };
 
@@ -558,8 +555,9 @@ TEST_F(Settings, TheRealFileChooserTakesTheFileTheUserPicks) {
         poll.stop();
         title = chooser->windowTitle();
         chooser->setDirectory(QString::fromStdString(dir.path()));
-        QTest::qWait(300); // the folder is read in the background
         auto* view = chooser->findChild<QAbstractItemView*>("listView");
+        // The folder is read in the background: its picture shows once it is read.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view && view->model()->rowCount(view->rootIndex()) > 0; }));
         for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
             listed += view->model()->index(row, 0, view->rootIndex()).data().toString() + " ";
         // As a user would: type the name and press Enter.

@@ -22,17 +22,17 @@
 
 namespace {
 
+// A closed dialog deletes itself from the event loop: the deletions asked for so far are done here.
+void HandleDeletions() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class SubDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        platform::SetMessageBoxAnswerer([this](const platform::MessageRequest& r) {
-            messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
-            return answer;
-        });
         settings.endProgram = [] {};
         settings.openChangePassword = OpenChangePassword;
     }
-    void TearDown() override { platform::SetMessageBoxAnswerer(nullptr); }
     template <typename T> T* Newest() {
         T* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -45,9 +45,13 @@ protected:
     }
 
     fake::Installed f;
-    SettingsDialog settings;
     std::vector<std::string> messages;
     int answer = platform::kIdYes;
+    platform::MessageBoxAnswerer answering{[this](const platform::MessageRequest& r) {
+        messages.push_back(r.title.toStdString() + ": " + r.text.toStdString());
+        return answer;
+    }};
+    SettingsDialog settings;
 };
 
 TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
@@ -70,7 +74,7 @@ TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
     Type(d->ui().newBox, "Secret");
     Type(d->ui().reenterBox, "Secret");
     d->Okay();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     auto stored = platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password");
     ASSERT_TRUE(stored);
@@ -93,7 +97,7 @@ TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff
     d->ui().oldBox->clear();
     Type(d->ui().oldBox, "OLD");
     d->Okay();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(*platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"), "");
     EXPECT_EQ(f.sys.Setting("PWProtected"), "1") << "an old password was given";
@@ -169,7 +173,7 @@ TEST_F(SubDialogs, ChangePasswordCancelAndCloseStoreNothing) {
             d->close();
         else
             d->ui().cancelButton->click();
-        QTest::qWait(20);
+        HandleDeletions();
         EXPECT_TRUE(platform::WindowEnabled(&settings));
     }
     EXPECT_FALSE(platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"));
@@ -199,7 +203,7 @@ TEST_F(SubDialogs, LogOptionsOkayCancelAndBrowse) {
     d->Browse();
     EXPECT_EQ(d->ui().pathBox->text(), "/logs/new.log") << "a cancelled chooser keeps the text";
     d->Okay();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(f.sys.Setting("Log File"), "/logs/new.log");
 
@@ -286,7 +290,7 @@ TEST_F(SubDialogs, AboutBoxKeepsItsValuesAfterItsButtonAndGathersThemAfterItsSys
     EXPECT_EQ(settings.About(), about);
     EXPECT_EQ(about->Lines()[3], "Free Heap: 12,346K") << "kept values";
     about->close();
-    QTest::qWait(20);
+    HandleDeletions();
     EXPECT_TRUE(platform::WindowEnabled(&settings));
     EXPECT_EQ(settings.About(), nullptr) << "unloaded";
     settings.ui().aboutButton->click();
@@ -352,11 +356,11 @@ TEST_F(SubDialogs, WhileADialogIsOpenTheSettingsKeepTheirLookAndTakeNoCommand) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }))
             << "the dialog has the keyboard";
         QTest::keyClick(dialog, Qt::Key_F1);
-        EXPECT_EQ(
-            f.sys.CallsStartingWith({"WinHelp"}),
-            std::vector<std::string>{"WinHelp(" + HelpFile() + ",1," + std::to_string(c.helpContext) + ",)"});
+        EXPECT_EQ(f.sys.CallsStartingWith({"WinHelp"}),
+                  std::vector<std::string>{"WinHelp(" + settings.Help().file + ",1," +
+                                           std::to_string(c.helpContext) + ",)"});
         dialog->close();
-        QTest::qWait(20);
+        HandleDeletions();
         EXPECT_TRUE(platform::WindowEnabled(&settings));
     }
 }
