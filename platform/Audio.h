@@ -18,6 +18,8 @@ public:
     AudioSession& operator=(const AudioSession&) = delete;
 };
 
+// Starts the first look at the audio output on a thread of its own, for AudioOutputDevices to wait for.
+void StartAudioProbe();
 // The number of output devices, 0 when none opens. Only tries: an open device keeps a mixing thread
 // awake for as long as it is open, so it stays closed until something plays.
 unsigned AudioOutputDevices();

@@ -9,6 +9,7 @@ class PictureHolder;
 
 class BlitTarget : public DeviceContext {
 public:
+    BlitTarget* Target() final { return this; }
     // Copies `cx` x `cy` pixels of `source` from (xSrc, ySrc) to (x, y).
     virtual void Blit(int x, int y, int cx, int cy, const PictureHolder& source, int xSrc, int ySrc) = 0;
 };

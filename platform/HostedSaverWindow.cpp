@@ -44,7 +44,7 @@ HostedSaverWindow::~HostedSaverWindow() {
 }
 
 void HostedSaverWindow::ShowMaximized() {
-    if (events_.resize) events_.resize();
+    Resized();
     BackgroundChanged();
 }
 
@@ -59,7 +59,24 @@ void HostedSaverWindow::BackgroundChanged() {
 }
 
 void HostedSaverWindow::RepaintAll() {
-    canvas_->Repaint(Rect{0, 0, width_, height_}, main_, events_.paint);
+    if (!canvas_) return;
+    canvas_->Repaint(Rect{0, 0, width_, height_}, main_, background_);
+    CheckCanvas();
+}
+
+void HostedSaverWindow::CanvasFailed() {
+    // Another program's window can be drawn on only from the server side: once more with a new
+    // connection, or not at all.
+    canvas_.reset();
+    if (!retried_) {
+        retried_ = true;
+        DrawOnServer(XcbCanvas::Create(connection_, window_));
+    }
+    if (canvas_) {
+        BackgroundChanged();
+        return;
+    }
+    if (events_.windowGone) events_.windowGone();
 }
 
 bool HostedSaverWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -69,7 +86,9 @@ bool HostedSaverWindow::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_EXPOSE: {
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
         if (expose->window != window_) return false;
-        canvas_->Repaint(Rect{expose->x, expose->y, expose->width, expose->height}, main_, events_.paint);
+        if (!canvas_) return true;
+        canvas_->Repaint(Rect{expose->x, expose->y, expose->width, expose->height}, main_, background_);
+        CheckCanvas();
         return true;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -78,7 +97,7 @@ bool HostedSaverWindow::nativeEventFilter(const QByteArray& eventType, void* mes
         if (configure->width != width_ || configure->height != height_) {
             width_ = configure->width;
             height_ = configure->height;
-            if (events_.resize) events_.resize();
+            Resized();
             RepaintAll();
         }
         return false;

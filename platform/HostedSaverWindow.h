@@ -42,6 +42,7 @@ public:
 protected:
     void PictureMoved(const Rect&) override {} // always drawn by the canvas
     void BackgroundChanged() override;
+    void CanvasFailed() override;
 
 private:
     // The switch is kept; there are no keys to hold.
@@ -62,6 +63,7 @@ private:
     xcb_window_t window_;
     int width_, height_;
     bool repaintQueued_ = false;
+    bool retried_ = false; // a new connection after one failed
     Unlocked lock_;
 };
 

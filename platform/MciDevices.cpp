@@ -4,11 +4,7 @@
 #include "platform/Files.h"
 #include "platform/MediaFile.h"
 #include "platform/MidiFile.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
-#include <cdio/cdio.h>
-#include <cdio/logging.h>
+#include "platform/SoundLibraries.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -62,8 +58,9 @@ class MusicDevice final : public MciDevice {
 public:
     // `length`: how long the file plays, when known (0 otherwise). FluidSynth tells of a MIDI file's end
     // only once its last notes have died away, seconds late: a play of known length ends on time instead.
-    MusicDevice(std::string bytes, Mix_Music* music, std::chrono::milliseconds length)
-        : bytes_(std::move(bytes)), music_(music) {
+    MusicDevice(const MixerLibrary& mixer, std::string bytes, Mix_Music* music,
+                std::chrono::milliseconds length)
+        : mix_(mixer), bytes_(std::move(bytes)), music_(music) {
         endTimer_.setSingleShot(true);
         endTimer_.setTimerType(Qt::PreciseTimer);
         endTimer_.setInterval(length);
@@ -71,7 +68,7 @@ public:
     }
     ~MusicDevice() override {
         Stop();
-        Mix_FreeMusic(music_);
+        mix_.FreeMusic(music_);
     }
     bool Play(std::function<void()> ended) override {
         ended_ = [this, ended = std::move(ended)] {
@@ -86,8 +83,8 @@ public:
             endTold_ = true;
             return true;
         }
-        Mix_HookMusicFinished(&MusicFinishedOnAudioThread);
-        if (Mix_PlayMusic(music_, 1) != 0) return false;
+        mix_.HookMusicFinished(&MusicFinishedOnAudioThread);
+        if (mix_.PlayMusic(music_, 1) != 0) return false;
         playing_ = true;
         if (endTimer_.interval() > 0) endTimer_.start();
         return true;
@@ -95,7 +92,7 @@ public:
     void Stop() override {
         endTimer_.stop();
         Disarm(&ended_);
-        if (playing_) Mix_HaltMusic();
+        if (playing_) mix_.HaltMusic();
         playing_ = false;
     }
     bool Seek(int step) override {
@@ -105,7 +102,7 @@ public:
         endTold_ = false;
         return true;
     }
-    bool Playing() const override { return playing_ && Mix_PlayingMusic(); }
+    bool Playing() const override { return playing_ && mix_.PlayingMusic(); }
 
 private:
     void EndOnTime() {
@@ -116,6 +113,7 @@ private:
         if (ended) ended();
     }
 
+    const MixerLibrary& mix_;
     std::string bytes_; // SDL_mixer reads from this buffer while playing
     Mix_Music* music_;
     QTimer endTimer_;
@@ -127,22 +125,23 @@ private:
 
 std::unique_ptr<MciDevice> OpenMusic(std::string bytes, std::chrono::milliseconds length = {}) {
     if (!UseAudio()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    const MixerLibrary& mixer = *Mixer();
+    SDL_RWops* rw = Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Music* music = rw ? mixer.LoadMUS_RW(rw, 1) : nullptr;
     if (!music) return nullptr;
-    return std::make_unique<MusicDevice>(std::move(bytes), music, length);
+    return std::make_unique<MusicDevice>(mixer, std::move(bytes), music, length);
 }
 
 // An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
 class CdDevice final : public MciDevice {
 public:
-    CdDevice(CdIo_t* cd, track_t first, track_t count)
-        : cd_(cd), first_(first), count_(count), track_(first) {
+    CdDevice(const MixerLibrary& mixer, CdIo_t* cd, track_t first, track_t count)
+        : mix_(mixer), cd_(cd), first_(first), count_(count), track_(first) {
         Rewind();
     }
     ~CdDevice() override {
         Stop();
-        cdio_destroy(cd_);
+        mix_.destroy(cd_);
     }
     bool Play(std::function<void()> ended) override {
         Stop();
@@ -159,11 +158,11 @@ public:
         }
         playing_ = true;
         feedEnded_ = false;
-        Mix_HookMusic(&CdDevice::Feed, this);
+        mix_.HookMusic(&CdDevice::Feed, this);
         return true;
     }
     void Stop() override {
-        if (playing_) Mix_HookMusic(nullptr, nullptr); // waits for a running feed to finish
+        if (playing_) mix_.HookMusic(nullptr, nullptr); // waits for a running feed to finish
         playing_ = false;
         Disarm(&ended_);
     }
@@ -181,8 +180,8 @@ public:
 
 private:
     void Rewind() {
-        position_ = cdio_get_track_lsn(cd_, track_);
-        last_ = cdio_get_track_last_lsn(cd_, track_);
+        position_ = mix_.get_track_lsn(cd_, track_);
+        last_ = mix_.get_track_last_lsn(cd_, track_);
         offset_ = 0;
         endTold_ = false;
     }
@@ -197,7 +196,7 @@ private:
                 return;
             }
             if (d->offset_ == 0 &&
-                cdio_read_audio_sectors(d->cd_, d->sector_, d->position_, 1) != DRIVER_OP_SUCCESS)
+                d->mix_.read_audio_sectors(d->cd_, d->sector_, d->position_, 1) != DRIVER_OP_SUCCESS)
                 std::memset(d->sector_, 0, sizeof d->sector_); // an unreadable sector plays as silence
             int n = std::min<int>(length, CDIO_CD_FRAMESIZE_RAW - d->offset_);
             std::memcpy(stream, d->sector_ + d->offset_, static_cast<std::size_t>(n));
@@ -211,6 +210,7 @@ private:
         }
     }
 
+    const MixerLibrary& mix_; // read on the audio thread too
     CdIo_t* cd_;
     track_t first_, count_, track_;
     lsn_t position_ = 0, last_ = 0;
@@ -253,24 +253,25 @@ std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
 
 std::unique_ptr<MciDevice> OpenCdAudio() {
     if (!UseAudio()) return nullptr;
-    cdio_log_set_handler(CdLog);
+    const MixerLibrary& cdio = *Mixer();
+    cdio.log_set_handler(CdLog);
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");
     const std::string name = source && *source ? source : "";
     CdIo_t* cd = nullptr;
     if (name.ends_with(".cue") || name.ends_with(".CUE"))
-        cd = cdio_open_cue(name.c_str());
+        cd = cdio.open_cue(name.c_str());
     else
-        cd = cdio_open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);
+        cd = cdio.open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);
     if (!cd) return nullptr;
-    const track_t first = cdio_get_first_track_num(cd);
-    const track_t count = cdio_get_num_tracks(cd);
+    const track_t first = cdio.get_first_track_num(cd);
+    const track_t count = cdio.get_num_tracks(cd);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0 ||
-        cdio_get_track_format(cd, first) != TRACK_FORMAT_AUDIO) {
-        cdio_destroy(cd);
+        cdio.get_track_format(cd, first) != TRACK_FORMAT_AUDIO) {
+        cdio.destroy(cd);
         return nullptr;
     }
-    return std::make_unique<CdDevice>(cd, first, count);
+    return std::make_unique<CdDevice>(cdio, cd, first, count);
 }
 
 } // namespace platform

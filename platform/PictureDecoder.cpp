@@ -1,11 +1,12 @@
 #include "platform/PictureDecoder.h"
 
 #include "platform/Files.h"
+#include "platform/MagickLibrary.h"
 #include "platform/MediaFile.h"
 #include "platform/MetafileTimeLimit.h"
+#include "platform/PlainBitmap.h"
 #include "platform/Termination.h"
 
-#include <Magick++.h>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -100,40 +101,22 @@ std::shared_ptr<const QImage> DecodeWithQt(std::string_view bytes, const char* f
     return Finish(std::move(image));
 }
 
-void InitialiseMagick() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        Magick::ResourceLimits::width(kMaxPictureSide);
-        Magick::ResourceLimits::height(kMaxPictureSide);
-        Magick::ResourceLimits::area(static_cast<MagickCore::MagickSizeType>(kMaxPictureSide) * 8192 * 4);
-        Magick::ResourceLimits::memory(1024ull * 1024 * 1024);
-        Magick::ResourceLimits::disk(0);
-        Magick::ResourceLimits::thread(1);
-    });
+std::shared_ptr<const QImage> DecodeWithMagick(const MagickLibrary& magick, std::string_view bytes,
+                                               const char* format) {
+    MagickPicture picture;
+    if (!magick.decode(bytes.data(), bytes.size(), format, kMaxPictureSide, &picture)) return nullptr;
+    if (!SizeAcceptable(picture.width, picture.height)) return nullptr;
+    QImage out(picture.width, picture.height, QImage::Format_ARGB32);
+    if (out.isNull()) return nullptr;
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(out.scanLine(y), picture.bgra.data() + row * static_cast<std::size_t>(y), row);
+    return Finish(std::move(out));
 }
 
 std::shared_ptr<const QImage> DecodeWithMagick(std::string_view bytes, const char* format) {
-    InitialiseMagick();
-    try {
-        Magick::Blob blob(bytes.data(), bytes.size());
-        Magick::Image image;
-        image.quiet(true);
-        image.ping(blob);
-        if (!SizeAcceptable(static_cast<int>(image.columns()), static_cast<int>(image.rows())))
-            return nullptr;
-        image.read(blob, Magick::Geometry(), format);
-        int width = static_cast<int>(image.columns());
-        int height = static_cast<int>(image.rows());
-        if (!SizeAcceptable(width, height)) return nullptr;
-        QImage out(width, height, QImage::Format_ARGB32);
-        if (out.isNull()) return nullptr;
-        for (int y = 0; y < height; ++y)
-            image.write(0, y, static_cast<std::size_t>(width), 1, "BGRA", Magick::CharPixel, out.scanLine(y));
-        return Finish(std::move(out));
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    const MagickLibrary* magick = Magick();
+    return magick ? DecodeWithMagick(*magick, bytes, format) : nullptr;
 }
 
 // One image of an icon file: where its bytes are and what they hold.
@@ -248,7 +231,10 @@ bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::t
 }
 
 std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
-    InitialiseMagick();
+    // Loaded and set up here, so that the drawing child only draws.
+    const MagickLibrary* magick = Magick();
+    if (!magick) return nullptr;
+    magick->initialise(kMaxPictureSide);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
     pid_t parent = ::getpid();
@@ -265,7 +251,7 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         for (int sig : kTerminationSignals) std::signal(sig, SIG_DFL);
         ::close(fds[0]);
         if (!LimitMetafileDrawing()) ::_exit(1);
-        auto image = DecodeWithMagick(bytes, "WMF");
+        auto image = DecodeWithMagick(*magick, bytes, "WMF");
         std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
         bool ok = ::write(fds[1], size, sizeof size) == sizeof size;
         for (int y = 0; ok && image && y < image->height(); ++y) {
@@ -347,7 +333,9 @@ std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) 
     QFile file(QString::fromStdString(":/vemosss/" + resource));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     QByteArray data = file.readAll();
-    return DecodePictureBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
+    if (QImage plain = ReadPlainBitmap(bytes); !plain.isNull()) return Finish(std::move(plain));
+    return DecodePictureBytes(bytes);
 }
 
 namespace {

@@ -48,8 +48,7 @@ void PictureHolder::SetBackColor(std::uint32_t rgb) {
 }
 
 PictureHolder* HolderOf(DeviceContext* dc) {
-    auto* source = dynamic_cast<PictureHolder::SourceDC*>(dc);
-    return source ? source->owner : nullptr;
+    return dc ? dc->Holder() : nullptr;
 }
 
 } // namespace platform

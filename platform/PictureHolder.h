@@ -4,6 +4,7 @@
 #include "platform/Picture.h"
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,19 @@ struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
 };
+
+inline bool Empty(const Rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
+// What `a` and `b` have in common; empty when nothing.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+    const int right = std::min(a.left + a.width, b.left + b.width);
+    const int bottom = std::min(a.top + a.height, b.top + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
 
 class PictureHolder {
 public:
@@ -55,6 +69,7 @@ public:
     class SourceDC : public DeviceContext {
     public:
         explicit SourceDC(PictureHolder* owner) : owner(owner) {}
+        PictureHolder* Holder() override { return owner; }
         PictureHolder* const owner;
     };
 

@@ -69,8 +69,9 @@ public:
                          std::string_view key) = 0;
     // The folder the program file is in.
     virtual std::string ProgramDirectory() = 0;
-    // Processes the window messages that are pending, then returns.
-    virtual void ProcessMessages() = 0;
+    // Processes the window messages that are pending, then returns. With none pending it first rests until
+    // one comes, for at most `waitSeconds`.
+    virtual void ProcessMessages(double waitSeconds) = 0;
 
     // GDI.
     virtual bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,

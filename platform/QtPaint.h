@@ -2,10 +2,12 @@
 #pragma once
 
 #include "platform/BlitTarget.h"
+#include "platform/TiledBackground.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <cstdint>
 
@@ -23,6 +25,10 @@ public:
 inline QColor ColorFromRgb(std::uint32_t rgb) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
+
+// Paints `area` of a saver window: its back colour where no tile covers it, then the tiles.
+void PaintBackground(QPainter& painter, const QRect& area, std::uint32_t backColor,
+                     TiledBackground& background);
 
 // The holder's picture as it shows on screen: over the holder's back colour where it is transparent.
 QImage FlatPicture(const PictureHolder& holder);

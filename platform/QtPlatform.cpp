@@ -19,10 +19,11 @@
 #include <QImage>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,9 +73,13 @@ Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     const Result<ReachableDisplay> display = ReachableDisplay::Find();
     if (!display) return Fail(display.reason());
     if (use == Toolkit::Animation) {
-        // Shared-memory frames make every small repaint a round trip to the X server, and the GLib loop
-        // adds wake-ups: both cost more than they save when a small picture moves every 10 ms.
-        if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        // The load handler asks whether a sound can be heard: found out meanwhile, on another thread.
+        StartAudioProbe();
+        // Drawn on the X server, the saver's window has no frames to share with it; through the painter,
+        // shared memory spares sending the pixels of a large picture over the socket. The GLib loop adds
+        // wake-ups.
+        if (!PainterPathAsked() && qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+            qputenv("QT_XCB_NO_MITSHM", "1");
         if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     }
     app_ = std::make_unique<QApplication>(argc, argv);
@@ -124,11 +129,21 @@ bool QtPlatform::DisplayBroken() const {
 
 int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                         char* buffer, int size, std::string_view file) {
-    return profiles_.GetPrivateProfileString(section, key, def, buffer, size, file);
+    if (!buffer || size <= 0) return 0;
+    AssignWindowsDirectoryPath(windowsDir_);
+    if (const std::string* kept = readCache_.Find(windowsDir_, section, key, def, size, file)) {
+        std::memcpy(buffer, kept->data(), kept->size());
+        buffer[kept->size()] = '\0';
+        return static_cast<int>(kept->size());
+    }
+    const int n = profiles_.GetPrivateProfileString(section, key, def, buffer, size, file);
+    readCache_.Keep(section, key, def, size, file, std::string_view(buffer, static_cast<std::size_t>(n)));
+    return n;
 }
 
 int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                           std::string_view value, std::string_view file) {
+    readCache_.Forget();
     Status written = profiles_.WritePrivateProfileString(section, key, value, file);
     if (!written) ReportProblem("settings not written: " + written.reason());
     profileWriteProblem_ = written.reason();
@@ -140,6 +155,7 @@ void QtPlatform::BeginProfileWrites() {
 }
 
 int QtPlatform::CommitProfileWrites() {
+    readCache_.Forget();
     Status written = profiles_.CommitWrites();
     if (!written) ReportProblem("settings not written: " + written.reason());
     profileWriteProblem_ = written.reason();
@@ -247,15 +263,28 @@ std::string QtPlatform::ProgramDirectory() {
     return app_ ? QCoreApplication::applicationDirPath().toStdString() : std::string(".");
 }
 
-void QtPlatform::ProcessMessages() {
+void QtPlatform::ProcessMessages(double waitSeconds) {
+    if (!app_) return;
+    // What is pending first: a timer that fires while the X server's events wait in the queue (the caller
+    // may be that timer's handler) has already taken the wake-up that would have ended the rest below.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Callers poll in a loop; a short rest keeps that from spinning a core.
-    QThread::usleep(500);
+    if (!(waitSeconds > 0)) return;
+    // Then the event loop sleeps until a message, a timer or a signal comes: no polling while nothing
+    // happens.
+    if (!wake_) {
+        wake_ = std::make_unique<QTimer>();
+        wake_->setSingleShot(true);
+        wake_->setTimerType(Qt::PreciseTimer);
+    }
+    constexpr double kLongest = 24.0 * 60 * 60;
+    wake_->start(static_cast<int>(std::ceil(std::min(waitSeconds, kLongest) * 1000)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_->stop();
 }
 
 bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
                         int ySrc, std::uint32_t) {
-    auto* target = dynamic_cast<BlitTarget*>(dest);
+    BlitTarget* target = dest ? dest->Target() : nullptr;
     PictureHolder* holder = HolderOf(src);
     if (!target || !holder) return false;
     target->Blit(x, y, cx, cy, *holder, xSrc, ySrc);

@@ -7,6 +7,7 @@
 #include "platform/PictureDecoder.h"
 #include "platform/Platform.h"
 #include "platform/ProfileFiles.h"
+#include "platform/ProfileReadCache.h"
 #include "platform/Result.h"
 #include "platform/ScreenSaverInhibitor.h"
 
@@ -19,6 +20,7 @@
 #include <sys/types.h>
 
 class QApplication;
+class QTimer;
 
 namespace platform {
 
@@ -72,7 +74,7 @@ public:
     bool WinHelp(Window* owner, std::string_view file, unsigned command, unsigned long context,
                  std::string_view key) override;
     std::string ProgramDirectory() override;
-    void ProcessMessages() override;
+    void ProcessMessages(double waitSeconds) override;
     bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc, int ySrc,
                 std::uint32_t rop) override;
     unsigned waveOutGetNumDevs() override;
@@ -99,12 +101,15 @@ private:
     bool DisplayBroken() const;
 
     ProfileFiles profiles_;
+    ProfileReadCache readCache_;
+    std::string windowsDir_; // kept between reads for its storage
     std::string profileWriteProblem_;
     ScreenSaverInhibitor inhibitor_;
     AudioSession audio_;
     HelpViewer help_;
     RecentPictures pictures_;
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTimer> wake_;        // ends a rest in ProcessMessages
     xcb_connection_t* display_ = nullptr; // the toolkit's, when it runs on X
     std::function<void()> forcedEnd_;
     pid_t forcedEndPid_ = 0; // a child forked from here is not ended that way

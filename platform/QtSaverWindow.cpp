@@ -1,9 +1,11 @@
 #include "platform/QtSaverWindow.h"
 
+#include "platform/Platform.h"
 #include "platform/QtPaint.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/ServerDrawing.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -64,8 +67,35 @@ QRect QtSaverWindow::ToLogical(const Rect& device) const {
 }
 
 void QtSaverWindow::PictureMoved(const Rect& before) {
+    const Rect after = main_.Bounds();
+    const bool samePicture = main_.Image().get() == shownImage_ && main_.BackColor() == shownBackColor_ &&
+                             before.width == after.width && before.height == after.height;
+    shownImage_ = main_.Image().get();
+    shownBackColor_ = main_.BackColor();
+    const int dx = after.left - before.left, dy = after.top - before.top;
+    // The same picture a step away: the backing store moves what it shows (on the X server, where it keeps
+    // a copy), and only what the picture uncovered is painted. In logical pixels only where they are the
+    // device's.
+    if (samePicture && devicePixelRatioF() == 1 && std::abs(dx) < after.width &&
+        std::abs(dy) < after.height) {
+        // Straight into the backing store and sent in this tick: through the widget's repaint machinery a
+        // move costs twice as much, and a second pass of the event loop.
+        const QRect both = ToQRect(before).united(ToQRect(after));
+        QBackingStore* store = backingStore();
+        if (store && windowHandle() && store->scroll(QRegion(both), dx, dy)) {
+            const QRegion uncovered = QRegion(both).subtracted(ToQRect(after));
+            store->beginPaint(uncovered);
+            if (QPaintDevice* device = store->paintDevice()) {
+                QPainter painter(device);
+                PaintParts(painter, uncovered);
+            }
+            store->endPaint();
+            store->flush(QRegion(both), windowHandle());
+            return;
+        }
+    }
     update(ToLogical(before));
-    update(ToLogical(main_.Bounds()));
+    update(ToLogical(after));
 }
 
 void QtSaverWindow::BackgroundChanged() {
@@ -172,10 +202,11 @@ void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal scale = devicePixelRatioF();
     painter.scale(1 / scale, 1 / scale);
-    const QRect dirty = Scaled(event->rect(), scale);
-    painter.fillRect(dirty, ColorFromRgb(saver_->backColor_));
-    PainterDC dc(painter, dirty);
-    if (saver_->events_.paint) saver_->events_.paint(&dc);
+    for (const QRect& r : event->region()) {
+        const QRect dirty = Scaled(r, scale);
+        painter.setClipRect(dirty);
+        PaintBackground(painter, dirty, saver_->backColor_, saver_->background_);
+    }
 }
 
 void QtSaverWindow::Cover::mousePressEvent(QMouseEvent*) {
@@ -265,32 +296,47 @@ void QtSaverWindow::paintEvent(QPaintEvent* event) {
     if (canvas_) {
         for (const QRect& r : event->region()) {
             const QRect d = Scaled(r, scale);
-            canvas_->Repaint(Rect{d.x(), d.y(), d.width(), d.height()}, main_, events_.paint);
+            canvas_->Repaint(Rect{d.x(), d.y(), d.width(), d.height()}, main_, background_);
         }
+        CheckCanvas();
         return;
     }
     QPainter painter(this);
     painter.scale(1 / scale, 1 / scale);
     QRegion region;
     for (const QRect& r : event->region()) region += Scaled(r, scale);
-    const QRect dirty = region.boundingRect();
+    PaintParts(painter, region);
+}
+
+void QtSaverWindow::PaintParts(QPainter& painter, const QRegion& region) {
     const QRect picture = ToQRect(main_.Bounds());
     const auto& image = main_.Image();
     const bool opaquePicture = image && !image->hasAlphaChannel() && image->size() == picture.size();
-    // Only what the picture does not cover opaquely needs the background: small fills stay on this thread.
-    const QRegion background = opaquePicture ? region.subtracted(picture) : region;
-    for (const QRect& r : background) painter.fillRect(r, ColorFromRgb(backColor_));
-    PainterDC dc(painter, dirty);
-    if (events_.paint) events_.paint(&dc);
-    if (picture.intersects(dirty)) {
-        if (!opaquePicture) painter.fillRect(picture, ColorFromRgb(main_.BackColor()));
+    // Rectangle by rectangle, each the painter's clip: Qt then copies pictures straight, where a clip of
+    // several rectangles sends them through its thread pool.
+    for (const QRect& dirty : region) {
+        painter.setClipRect(dirty);
+        // Only what the picture does not cover opaquely needs the background.
+        for (const QRect& part : opaquePicture ? QRegion(dirty).subtracted(picture) : QRegion(dirty))
+            PaintBackground(painter, part, backColor_, background_);
+        if (!dirty.intersects(picture)) continue;
+        if (!opaquePicture) painter.fillRect(picture & dirty, ColorFromRgb(main_.BackColor()));
         if (image) painter.drawImage(picture.topLeft(), *image);
     }
 }
 
 void QtSaverWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (events_.resize) events_.resize();
+    Resized();
+}
+
+void QtSaverWindow::CanvasFailed() {
+    // Qt's own connection may still work: its backing store takes over.
+    canvas_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    platform::Current().ReportProblem("drawing the saver through the toolkit from here on");
+    update();
+    for (auto& cover : covers_) cover->update();
 }
 
 bool QtSaverWindow::OverPicture(const QPointF& devicePos) const {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QRegion;
 class QScreen;
 class QSinglePointEvent;
 
@@ -45,6 +47,7 @@ public:
 protected:
     void PictureMoved(const Rect& before) override;
     void BackgroundChanged() override;
+    void CanvasFailed() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -101,6 +104,8 @@ private:
     };
     void HoldKeys();
     void KeepCursorHidden();
+    // Paints `region` (device pixels) without the canvas: the background, then the picture.
+    void PaintParts(QPainter& painter, const QRegion& region);
     bool OverPicture(const QPointF& devicePos) const;
     QPointF DevicePosition(const QSinglePointEvent* event) const;
     // Between Qt's logical pixels and the device pixels the saver works in.
@@ -108,6 +113,9 @@ private:
     QRect ToLogical(const Rect& device) const;
 
     HeldKeys lock_{this};
+    // The picture last put on screen through the toolkit: a move of the same one is a scroll.
+    const QImage* shownImage_ = nullptr;
+    std::uint32_t shownBackColor_ = 0;
     std::vector<std::unique_ptr<Cover>> covers_;
     bool followingScreens_ = false;
     bool ownCursors_ = false;

@@ -16,7 +16,7 @@ public:
     explicit SaverWindowBase(std::unique_ptr<MMControl> musicPlayer);
     ~SaverWindowBase() override;
 
-    void SetEvents(SaverEvents events) override { events_ = std::move(events); }
+    void SetEvents(SaverEvents events) override;
     void SetBackColor(std::uint32_t rgb) override;
     PictureHolder& MainPicture() override { return main_; }
     PictureHolder& SecondPicture() override { return second_; }
@@ -31,6 +31,12 @@ protected:
     virtual void PictureMoved(const Rect& before) = 0;
     // The background colour or pattern changed: everything needs repainting.
     virtual void BackgroundChanged() = 0;
+    // The canvas's connection failed (reported already): draw some other way from now on.
+    virtual void CanvasFailed() = 0;
+    // The window took a new size: the resize handler runs, and the background is drawn anew.
+    void Resized();
+    // Called after drawing on the canvas: a failed connection is replaced at once.
+    void CheckCanvas();
 
     SaverEvents events_;
     PictureHolder main_{100, 125};
@@ -38,6 +44,7 @@ protected:
     PictureHolder spare_{100, 125};
     PictureHolder pattern_{32, 32};
     std::uint32_t backColor_ = 0;
+    TiledBackground background_; // what the paint handler draws
     std::unique_ptr<XcbCanvas> canvas_;
 
 private:

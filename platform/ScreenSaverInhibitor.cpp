@@ -1,8 +1,7 @@
 #include "platform/ScreenSaverInhibitor.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QGuiApplication>
 
@@ -12,7 +11,17 @@
 namespace platform {
 namespace {
 
-constexpr const char* kService = "org.freedesktop.ScreenSaver";
+const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+
+bool BusHasSaver(const QDBusConnection& bus) {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << kService;
+    const QDBusReply<bool> reply = bus.call(ask);
+    return reply.isValid() && reply.value();
+}
 
 Display* X11Display() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -31,26 +40,37 @@ bool SuspendX11Saver(bool suspend) {
 
 } // namespace
 
+ScreenSaverInhibitor::~ScreenSaverInhibitor() {
+    if (asking_.joinable()) asking_.join();
+}
+
 void ScreenSaverInhibitor::SetDesktopSaverActive(bool active) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bool busHasSaver = bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService);
     if (!active) {
-        if (busHasSaver && !inhibited_) {
-            QDBusInterface saver(kService, "/org/freedesktop/ScreenSaver", kService, bus);
-            QDBusReply<unsigned> reply = saver.call("Inhibit", QStringLiteral("vemosss"),
-                                                    QStringLiteral("Vemo's Screen Saver I is running"));
-            if (reply.isValid()) {
-                cookie_ = reply.value();
-                inhibited_ = true;
-            }
-        }
+        if (!inhibited_ && !asking_.joinable())
+            asking_ = std::thread([this] {
+                // A connection may be used from any thread; messages, not interface objects, which belong
+                // to the thread that made them.
+                QDBusConnection bus = QDBusConnection::sessionBus();
+                if (!bus.isConnected() || !BusHasSaver(bus)) return;
+                QDBusMessage inhibit = QDBusMessage::createMethodCall(kService, kPath, kService, "Inhibit");
+                inhibit << QStringLiteral("vemosss") << QStringLiteral("Vemo's Screen Saver I is running");
+                const QDBusReply<unsigned> reply = bus.call(inhibit);
+                if (reply.isValid()) cookie_ = reply.value();
+            });
         if (!suspended_) suspended_ = SuspendX11Saver(true);
     } else {
-        if (inhibited_ && busHasSaver) {
-            QDBusInterface saver(kService, "/org/freedesktop/ScreenSaver", kService, bus);
-            saver.call("UnInhibit", cookie_);
+        if (asking_.joinable()) {
+            asking_.join();
+            inhibited_ = cookie_ != 0;
+        }
+        if (inhibited_) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            QDBusMessage release = QDBusMessage::createMethodCall(kService, kPath, kService, "UnInhibit");
+            release << cookie_;
+            if (bus.isConnected()) bus.call(release);
         }
         inhibited_ = false;
+        cookie_ = 0;
         if (suspended_) SuspendX11Saver(false);
         suspended_ = false;
     }

@@ -12,8 +12,12 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+bool PainterPathAsked() {
+    return qEnvironmentVariable("VEMOSSS_DRAW") == QLatin1String("painter");
+}
+
 xcb_connection_t* ServerDrawingConnection() {
-    if (qEnvironmentVariable("VEMOSSS_DRAW") == QLatin1String("painter")) return nullptr;
+    if (PainterPathAsked()) return nullptr;
     return X11Connection();
 }
 

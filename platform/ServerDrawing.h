@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// The toolkit's own X connection, or null where there is no X server or VEMOSSS_DRAW=painter asks for the
-// QPainter path.
+// Whether VEMOSSS_DRAW=painter asks for the QPainter path where an X server would draw.
+bool PainterPathAsked();
+// The toolkit's own X connection, or null where there is no X server or the QPainter path is asked for.
 xcb_connection_t* ServerDrawingConnection();
 // The toolkit's X connection whatever VEMOSSS_DRAW says; null without X.
 xcb_connection_t* X11Connection();

@@ -73,7 +73,11 @@ inline bool WinHelp(HWND owner, std::string_view file, unsigned command, unsigne
     return platform::Current().WinHelp(owner, file, command, context, key);
 }
 inline void DoEvents() {
-    platform::Current().ProcessMessages();
+    platform::Current().ProcessMessages(0);
+}
+// The same, resting up to `waitSeconds` for a message when none is pending.
+inline void DoEvents(double waitSeconds) {
+    platform::Current().ProcessMessages(waitSeconds);
 }
 inline bool BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, std::uint32_t rop) {
     return platform::Current().BitBlt(dest, x, y, cx, cy, src, xSrc, ySrc, rop);

@@ -6,10 +6,18 @@
 
 namespace platform {
 
-// A drawing surface that BitBlt copies from or to.
+class BlitTarget;
+class PictureHolder;
+
+// A drawing surface that BitBlt copies from or to. A paint handler may copy a tile thousands of times a
+// paint: what a context is is asked of it, not found out by a cast.
 class DeviceContext {
 public:
     virtual ~DeviceContext() = default;
+    // The surface a copy lands on, or null.
+    virtual BlitTarget* Target() { return nullptr; }
+    // The picture holder whose image this context shows, or null.
+    virtual PictureHolder* Holder() { return nullptr; }
 };
 
 // The window's system menu as Windows 3.x builds it. Its last commands decide what the window manager may

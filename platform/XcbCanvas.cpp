@@ -1,5 +1,6 @@
 #include "platform/XcbCanvas.h"
 
+#include "platform/Platform.h"
 #include "platform/QtPaint.h"
 #include "platform/ServerDrawing.h"
 
@@ -16,16 +17,8 @@ namespace {
 // What X can address in a request; the window never reaches past it.
 constexpr Rect kDrawable{0, 0, SHRT_MAX, SHRT_MAX};
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
-    const int right = std::min(a.left + a.width, b.left + b.width);
-    const int bottom = std::min(a.top + a.height, b.top + b.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-}
-
-bool Empty(const Rect& r) {
-    return r.width <= 0 || r.height <= 0;
+Rect FromXcb(const xcb_rectangle_t& r) {
+    return {r.x, r.y, r.width, r.height};
 }
 
 xcb_rectangle_t ToXcb(const Rect& r) {
@@ -69,11 +62,6 @@ int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     return 0;
 }
 
-int Modulo(int value, int divisor) {
-    const int m = value % divisor;
-    return m < 0 ? m + divisor : m;
-}
-
 } // namespace
 
 std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_window_t window) {
@@ -111,7 +99,11 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
 }
 
 XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth)
-    : connection_(connection), window_(window), root_(root), depth_(depth) {
+    : connection_(connection), window_(window), root_(root), depth_(depth),
+      // A longer request makes the server close the connection. Four units of header (with the length of a
+      // big request), two for each rectangle.
+      maxRectangles_(
+          std::clamp<std::size_t>((xcb_get_maximum_request_length(connection) - 4) / 2, 1, 1 << 16)) {
     // Without graphics exposures off every copy answers with an event that wakes the toolkit twice.
     const std::uint32_t plain[] = {0};
     solid_ = xcb_generate_id(connection_);
@@ -122,6 +114,8 @@ XcbCanvas::XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_wind
     tiled_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, tiled_, window_, XCB_GC_FILL_STYLE | XCB_GC_GRAPHICS_EXPOSURES, tiled);
     exposed_.reserve(16);
+    solidParts_.reserve(16);
+    tiledParts_.reserve(16);
 }
 
 XcbCanvas::~XcbCanvas() {
@@ -135,16 +129,36 @@ void XcbCanvas::SetBackColor(std::uint32_t rgb) {
 }
 
 void XcbCanvas::Upload(const PictureHolder& holder) {
+    if (failed_) return;
     Find(holder);
     FlushAndDropErrors();
 }
 
-void XcbCanvas::FlushAndDropErrors() {
+void XcbCanvas::Flush() {
     xcb_flush(connection_);
+    CheckConnection();
+}
+
+void XcbCanvas::FlushAndDropErrors() {
+    Flush();
     // Nothing is asked of the server here, so all that comes back is an error about a window that the
     // toolkit has just replaced or that is gone: dropped. Read here, at loads and exposes, not at every
     // tick: what waits in between is a few errors in the socket.
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+}
+
+void XcbCanvas::CheckConnection() {
+    // A failed connection takes every later request without a word: said once, at once.
+    if (failed_) return;
+    const int error = xcb_connection_has_error(connection_);
+    if (!error) return;
+    failed_ = true;
+    const char* why = error == XCB_CONN_CLOSED_REQ_LEN_EXCEED     ? "a request longer than the X server takes"
+                      : error == XCB_CONN_CLOSED_MEM_INSUFFICIENT ? "not enough memory"
+                      : error == XCB_CONN_CLOSED_PARSE_ERR        ? "a display name it cannot read"
+                      : error == XCB_CONN_CLOSED_EXT_NOTSUPPORTED ? "an extension the X server lacks"
+                                                                  : "the X server closed it";
+    Current().ReportProblem(std::string("the connection that draws the saver failed: ") + why);
 }
 
 const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
@@ -161,6 +175,7 @@ const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
     std::erase_if(uploaded_, [this](const std::unique_ptr<Uploaded>& entry) {
         if (!entry->image || entry->image.use_count() > 1) return false;
         xcb_free_pixmap(connection_, entry->pixmap);
+        if (entry->pixmap == tile_) tile_ = 0; // its name may come back for another picture
         return true;
     });
     auto entry =
@@ -194,31 +209,60 @@ void XcbCanvas::Put(xcb_pixmap_t pixmap, const QImage& image) {
     }
 }
 
-void XcbCanvas::PictureChanged(const PictureHolder& picture, const Rect& before, const PaintHandler& paint) {
+void XcbCanvas::PictureChanged(const PictureHolder& picture, const Rect& before,
+                               TiledBackground& background) {
+    if (failed_) return;
     std::array<xcb_rectangle_t, 4> uncovered;
     std::size_t count = 0;
     Subtract(before, picture.Bounds(), [&](const Rect& r) { uncovered[count++] = ToXcb(r); });
-    Fill(std::span(uncovered.data(), count), paint);
+    Fill(std::span(uncovered.data(), count), background);
     CopyPicture(picture);
-    xcb_flush(connection_);
+    Flush();
 }
 
-void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, const PaintHandler& paint) {
+void XcbCanvas::Repaint(const Rect& area, const PictureHolder& picture, TiledBackground& background) {
+    if (failed_) return;
     exposed_.clear();
     Subtract(area, picture.Bounds(), [&](const Rect& r) { exposed_.push_back(ToXcb(r)); });
-    Fill(exposed_, paint);
+    Fill(exposed_, background);
     if (!Empty(Intersect(area, picture.Bounds()))) CopyPicture(picture);
     FlushAndDropErrors();
 }
 
-void XcbCanvas::Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint) {
+void XcbCanvas::Fill(std::span<const xcb_rectangle_t> area, TiledBackground& background) {
     if (area.empty()) return;
-    xcb_poly_fill_rectangle(connection_, window_, solid_, static_cast<std::uint32_t>(area.size()),
-                            area.data());
-    if (!paint) return;
-    tileDC_.Begin(area);
-    paint(&tileDC_);
-    tileDC_.End();
+    const auto& fills = background.Fills();
+    // The back colour only where no tile covers it.
+    solidParts_.clear();
+    for (const xcb_rectangle_t& r : area)
+        if (!background.Covers(FromXcb(r))) solidParts_.push_back(r);
+    FillRectangles(solid_, solidParts_);
+    for (const TiledBackground::Fill& fill : fills) {
+        tiledParts_.clear();
+        for (const Rect& part : fill.area)
+            for (const xcb_rectangle_t& r : area)
+                if (const Rect in = Intersect(part, FromXcb(r)); !Empty(in)) tiledParts_.push_back(ToXcb(in));
+        if (tiledParts_.empty()) continue;
+        const xcb_pixmap_t tile = Find(*fill.tile).pixmap;
+        if (tile != tile_ || fill.originX != tileOriginX_ || fill.originY != tileOriginY_) {
+            const std::uint32_t values[] = {tile, static_cast<std::uint32_t>(fill.originX),
+                                            static_cast<std::uint32_t>(fill.originY)};
+            xcb_change_gc(connection_, tiled_,
+                          XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X | XCB_GC_TILE_STIPPLE_ORIGIN_Y, values);
+            tile_ = tile;
+            tileOriginX_ = fill.originX;
+            tileOriginY_ = fill.originY;
+        }
+        FillRectangles(tiled_, tiledParts_);
+    }
+}
+
+void XcbCanvas::FillRectangles(xcb_gcontext_t gc, std::span<const xcb_rectangle_t> rectangles) {
+    for (std::size_t at = 0; at < rectangles.size(); at += maxRectangles_) {
+        const std::size_t n = std::min(maxRectangles_, rectangles.size() - at);
+        xcb_poly_fill_rectangle(connection_, window_, gc, static_cast<std::uint32_t>(n),
+                                rectangles.data() + at);
+    }
 }
 
 void XcbCanvas::CopyPicture(const PictureHolder& picture) {
@@ -230,43 +274,6 @@ void XcbCanvas::CopyPicture(const PictureHolder& picture) {
                   static_cast<std::int16_t>(shown.top - picture.Top()), static_cast<std::int16_t>(shown.left),
                   static_cast<std::int16_t>(shown.top), static_cast<std::uint16_t>(shown.width),
                   static_cast<std::uint16_t>(shown.height));
-}
-
-void XcbCanvas::TileDC::Begin(std::span<const xcb_rectangle_t> clip) {
-    clip_ = clip;
-    tile_ = nullptr;
-    pending_.clear();
-}
-
-void XcbCanvas::TileDC::Blit(int x, int y, int cx, int cy, const PictureHolder& source, int xSrc, int ySrc) {
-    const Uploaded& tile = canvas_.Find(source);
-    // A copy never reaches past its source; a tiled fill would repeat it.
-    cx = std::min(cx, tile.width - xSrc);
-    cy = std::min(cy, tile.height - ySrc);
-    if (cx <= 0 || cy <= 0 || xSrc < 0 || ySrc < 0) return;
-    const int originX = Modulo(x - xSrc, tile.width), originY = Modulo(y - ySrc, tile.height);
-    if (&tile != tile_ || originX != originX_ || originY != originY_) {
-        End();
-        tile_ = &tile;
-        originX_ = originX;
-        originY_ = originY;
-    }
-    const Rect copied{x, y, cx, cy};
-    for (const xcb_rectangle_t& c : clip_) {
-        const Rect part = Intersect(copied, Rect{c.x, c.y, c.width, c.height});
-        if (!Empty(part)) pending_.push_back(ToXcb(part));
-    }
-}
-
-void XcbCanvas::TileDC::End() {
-    if (!tile_ || pending_.empty()) return;
-    const std::uint32_t values[] = {tile_->pixmap, static_cast<std::uint32_t>(originX_),
-                                    static_cast<std::uint32_t>(originY_)};
-    xcb_change_gc(canvas_.connection_, canvas_.tiled_,
-                  XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X | XCB_GC_TILE_STIPPLE_ORIGIN_Y, values);
-    xcb_poly_fill_rectangle(canvas_.connection_, canvas_.window_, canvas_.tiled_,
-                            static_cast<std::uint32_t>(pending_.size()), pending_.data());
-    pending_.clear();
 }
 
 } // namespace platform

@@ -2,14 +2,13 @@
 // the moving picture costs a fill of what it uncovered, a copy and one flush.
 #pragma once
 
-#include "platform/BlitTarget.h"
 #include "platform/PictureHolder.h"
+#include "platform/TiledBackground.h"
 
 #include <xcb/xcb.h>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -20,8 +19,6 @@ namespace platform {
 
 class XcbCanvas {
 public:
-    using PaintHandler = std::function<void(DeviceContext* dc)>;
-
     // Null when the window's pixels are not 24-bit true colour in 32-bit units, the one layout it writes,
     // or when no connection of its own to the toolkit's display can be had. `toolkit` is the toolkit's
     // connection, on which `window` was made.
@@ -35,11 +32,14 @@ public:
     void SetBackColor(std::uint32_t rgb); // a Windows RGB number
     // Puts the holder's picture into a pixmap unless one with that picture is there already.
     void Upload(const PictureHolder& holder);
-    // The picture moved or took another image: fills what it uncovered (the back colour, then `paint` with
-    // a context clipped to it) and copies the picture to where it stands.
-    void PictureChanged(const PictureHolder& picture, const Rect& before, const PaintHandler& paint);
+    // The picture moved or took another image: fills what it uncovered (the back colour, then the
+    // background's fills) and copies the picture to where it stands.
+    void PictureChanged(const PictureHolder& picture, const Rect& before, TiledBackground& background);
     // Repaints `area` (an expose, a new background) from the same pixmaps.
-    void Repaint(const Rect& area, const PictureHolder& picture, const PaintHandler& paint);
+    void Repaint(const Rect& area, const PictureHolder& picture, TiledBackground& background);
+    // Whether the connection has failed: the X server closed it or refused a request. Nothing drawn on it
+    // shows any more; the reason has been reported.
+    bool Failed() const { return failed_; }
 
 private:
     struct Uploaded {
@@ -48,37 +48,29 @@ private:
         int width = 0, height = 0;
         xcb_pixmap_t pixmap = 0;
     };
-    // The context the paint handler draws through: tiles from a pixmap, clipped to the area being filled.
-    class TileDC final : public BlitTarget {
-    public:
-        explicit TileDC(XcbCanvas& canvas) : canvas_(canvas) {}
-        void Blit(int x, int y, int cx, int cy, const PictureHolder& source, int xSrc, int ySrc) override;
-        void Begin(std::span<const xcb_rectangle_t> clip);
-        void End();
-
-    private:
-        XcbCanvas& canvas_;
-        std::span<const xcb_rectangle_t> clip_;
-        const Uploaded* tile_ = nullptr;
-        int originX_ = 0, originY_ = 0;
-        std::vector<xcb_rectangle_t> pending_; // one tiled fill, sent when the tile or its origin changes
-    };
 
     XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth);
     const Uploaded& Find(const PictureHolder& holder);
     void Put(xcb_pixmap_t pixmap, const QImage& image);
-    void Fill(std::span<const xcb_rectangle_t> area, const PaintHandler& paint);
+    void Fill(std::span<const xcb_rectangle_t> area, TiledBackground& background);
+    void FillRectangles(xcb_gcontext_t gc, std::span<const xcb_rectangle_t> rectangles);
     void CopyPicture(const PictureHolder& picture);
+    void Flush();
     void FlushAndDropErrors();
+    void CheckConnection();
 
     xcb_connection_t* connection_; // its own, closed with it
     xcb_window_t window_;
     xcb_window_t root_; // the screen's: pixmaps are made for it, since the toolkit replaces its windows
     std::uint8_t depth_;
+    std::size_t maxRectangles_; // in one request
     xcb_gcontext_t solid_ = 0, tiled_ = 0, copy_ = 0;
+    // What the tiled context holds now.
+    xcb_pixmap_t tile_ = 0;
+    int tileOriginX_ = 0, tileOriginY_ = 0;
     std::vector<std::unique_ptr<Uploaded>> uploaded_;
-    TileDC tileDC_{*this};
-    std::vector<xcb_rectangle_t> exposed_;
+    std::vector<xcb_rectangle_t> solidParts_, tiledParts_, exposed_;
+    bool failed_ = false;
 };
 
 } // namespace platform

@@ -161,6 +161,18 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Outside the picture, every pixel is the tile's pixel at its place counted from the screen's corner: the
+// tiles stand at 0, the tile's width, twice that, ...
+void ExpectTiledFromTheCorner(const Shot& shot) {
+    const QImage tile = Tile();
+    int differ = 0;
+    for (int y = 0; y < shot.screen.height(); ++y)
+        for (int x = 0; x < shot.screen.width(); ++x)
+            if (!shot.picture.contains(x, y))
+                differ += (shot.screen.pixel(x, y) & 0xFFFFFF) != (tile.pixel(x % 50, y % 40) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+}
+
 class Drawing : public testing::TestWithParam<Case> {};
 
 TEST_P(Drawing, ServerAndPainterPathsShowTheSame) {
@@ -170,6 +182,10 @@ TEST_P(Drawing, ServerAndPainterPathsShowTheSame) {
     Shot server = Capture(x, c, "");
     Shot painter = Capture(x, c, "painter");
     ExpectSame(server, painter);
+    if (c.settings.find("Pattern") != std::string::npos) {
+        SCOPED_TRACE("on the X server");
+        ExpectTiledFromTheCorner(server);
+    }
     // The holder took the whole size of its picture: what shows is all of it that the screen can show.
     const QSize size = c.edgeEvent ? c.second : c.picture;
     EXPECT_EQ(server.picture, QRect(server.origin, size).intersected(QRect(0, 0, 1024, 768)));
@@ -180,6 +196,34 @@ TEST_P(Drawing, ServerAndPainterPathsShowTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, Drawing, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A pattern of one pixel on a large screen is drawn on both paths, and the face moves over it.
+TEST(DrawingOnePixelTile, CoversALargeScreenAndTheFaceMoves) {
+    XServer x("1920x1200x24");
+    ASSERT_TRUE(x.Running());
+    constexpr QRgb kTile = qRgb(60, 90, 120);
+    for (const std::string draw : {"", "painter"}) {
+        SCOPED_TRACE(draw.empty() ? "on the X server" : "painter");
+        Saver saver{x};
+        QImage tile(1, 1, QImage::Format_RGB32);
+        tile.fill(kTile);
+        tile.save(QString::fromStdString(saver.dir.File("tile.bmp")), "BMP");
+        saver.Ini("[Screen Saver.Vemo's]\r\nColour=Pattern\r\nPattern File=" + saver.dir.File("tile.bmp") +
+                  "\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\nTime4Pic2=0\r\n");
+        if (!draw.empty()) saver.extraEnv["VEMOSSS_DRAW"] = draw;
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+        int seen = 0;
+        EXPECT_TRUE(saver.WaitForScreenCovered(kTile, 95, &seen)) << seen << " pixels of the tile";
+        const QRect before = NeonBounds(saver.Screenshot());
+        EXPECT_FALSE(before.isEmpty()) << "the face shows over the pattern";
+        EXPECT_TRUE(WaitUntil([&] { return NeonBounds(saver.Screenshot()) != before; })) << "the face moves";
+        EXPECT_TRUE(p->Running());
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(10s), 0);
+        EXPECT_EQ(p->Stderr().find("failed"), std::string::npos) << p->Stderr();
+    }
+}
 
 // A window manager takes the window into a frame of its own and may make Qt recreate it.
 // Once it runs, the saver on the X server path takes nothing from the heap as the picture moves.

@@ -116,4 +116,27 @@ TEST_F(Input, AWheelTurnEndsTheSaverOrAsksLikeAButton) {
     EXPECT_TRUE(WaitForPrompt()) << "with protection the wheel opens the prompt";
 }
 
+// The second picture's wait rests until something happens: a key, a click or the pointer moving away ends
+// the saver at once, long before the wait is over.
+TEST_F(Input, InputDuringTheSecondPicturesWaitEndsTheSaverAtOnce) {
+    const std::vector<std::vector<std::string>> inputs = {
+        {"key", "a"}, {"mousemove", "700", "300", "sleep", "0.2", "mousemove", "760", "360"}, {"click", "1"}};
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input[0]);
+        Saver waiting{x};
+        waiting.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMethod=Bounce\r\nSpeed=10\r\nMute=True\r\n"
+                    "Time4Pic2=30\r\n");
+        auto p = waiting.Start({"/s"});
+        ASSERT_TRUE(waiting.WaitForWindow()) << p->Stderr();
+        // The hurt face is the only one with red in it: the wait has begun.
+        ASSERT_TRUE(WaitUntil([&] {
+            const QImage screen = waiting.Screenshot();
+            return CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20;
+        })) << "no edge event seen";
+        waiting.Xdotool(input);
+        EXPECT_EQ(p->Wait(3s), 0) << "the saver ended during the wait";
+        EXPECT_TRUE(waiting.WaitForLog(" - Exit Vemo's Screen Saver\r\n")) << waiting.Log();
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The program installed to a prefix of its own, and its Debian package.
 #include "tests/e2e/E2E.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,14 @@ TEST_F(Installed, PutsEveryFileInPlace) {
           "share/doc/vemosss/copyright", "share/doc/vemosss/changelog.gz",
           "share/xscreensaver/config/vemosss.xml", "share/metainfo/invalid.vemosss.vemosss.metainfo.xml"})
         EXPECT_TRUE(std::filesystem::exists(prefix.File(file))) << file;
+    // The modules that bring ImageMagick, SDL's audio, SDL_mixer and libcdio when a file needs them.
+    for (const char* module : {"vemosss-magick.so", "vemosss-audio.so", "vemosss-mixer.so"}) {
+        bool found = false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path()))
+            found = found ||
+                    (entry.path().filename() == module && entry.path().parent_path().filename() == "vemosss");
+        EXPECT_TRUE(found) << module << " in a folder of the program's own";
+    }
     for (const char* file : {"bin/PROJECT1.HLP", "share/man/man1/vemosss.1"})
         EXPECT_FALSE(std::filesystem::exists(prefix.File(file))) << file;
     // gzip -9n: no file name or time stamp in the header, so the package is reproducible.
@@ -63,6 +72,23 @@ TEST_F(Installed, FindsItsDefaultSoundInItsDataFolder) {
     std::size_t loud = 0;
     EXPECT_TRUE(WaitUntil([&] { return (loud = CountLoud(ReadRawSamples(output), 2000)) > 1000; }))
         << "the ow! was heard: " << loud << " loud samples";
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
+// A metafile as the picture: drawn by the ImageMagick module, found from where the program is installed.
+TEST_F(Installed, ShowsAMetafileThroughItsModule) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\nPicture=" +
+              Fixture("pictures/pillow/drawing.wmf") + "\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    // The drawing is mostly red: 5000 of its 83 x 83 pixels.
+    int red = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        return (red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8)) > 4000;
+    })) << red
+        << " red pixels: " << p->Stderr();
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(kPatience), 0);
 }

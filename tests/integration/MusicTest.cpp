@@ -110,6 +110,24 @@ TEST_F(Music, AMidiFileRendersAndLoops) {
         << "the note is heard";
 }
 
+int Threads() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Playing MIDI costs the synthesiser's own work: the audio thread, not a pool of idle threads that loading
+// its soundfont would start, one per core.
+TEST_F(Music, AMidiFilePlaysWithoutAPoolOfIdleThreads) {
+    WriteMidi(dir.File("note.mid"));
+    Settings("MIDI", dir.File("note.mid"));
+    const int before = Threads();
+    StartMusicAtLoad(*saver);
+    WaitForNotices(1, 15s);
+    ASSERT_GE(notices, 1) << "the music played";
+    EXPECT_LE(Threads(), before + 2) << "SDL's audio thread (and its first look at the device) at most";
+}
+
 // The synthesiser tells of a MIDI file's end seconds after its last note; the loop must not wait for that.
 TEST_F(Music, AMidiLoopStartsAgainWithinAQuarterSecondOfTheLastNotesEnd) {
     using midi::Bytes;

@@ -204,8 +204,9 @@ bool Platform::WinHelp(platform::Window*, std::string_view file, unsigned comman
     return true;
 }
 
-void Platform::ProcessMessages() {
+void Platform::ProcessMessages(double waitSeconds) {
     ++messagePasses;
+    messageWaits.push_back(waitSeconds);
     timeOfDay += secondsPerMessagePass;
     if (timeOfDay >= 86400) timeOfDay -= 86400;
     if (onMessagePass) onMessagePass();

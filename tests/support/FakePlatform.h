@@ -118,7 +118,7 @@ public:
     bool WinHelp(platform::Window* owner, std::string_view file, unsigned command, unsigned long context,
                  std::string_view key) override;
     std::string ProgramDirectory() override { return programDir; }
-    void ProcessMessages() override;
+    void ProcessMessages(double waitSeconds) override;
     bool BitBlt(platform::DeviceContext* dest, int x, int y, int cx, int cy, platform::DeviceContext* src,
                 int xSrc, int ySrc, std::uint32_t rop) override;
     unsigned waveOutGetNumDevs() override;
@@ -158,6 +158,7 @@ public:
     double timeOfDay = 1000.0;
     double secondsPerMessagePass = 0.0; // the clock advances this much at every ProcessMessages
     int messagePasses = 0;
+    std::vector<double> messageWaits; // the longest rest each pass was allowed
     platform::LocalTime now{2026, 3, 7, 9, 5, 2};
     bool failAppend = false;
     bool failStart = false;

@@ -47,6 +47,26 @@ TEST(WaitSeconds, KeepsProcessingMessagesForTheTime) {
     EXPECT_EQ(f.sys.messagePasses, 6);
 }
 
+// Each pass may rest until a message comes, but never past the end of the wait: a pause in which nothing
+// happens costs nothing.
+TEST(WaitSeconds, EachPassRestsAtMostUntilTheTimeIsUp) {
+    fake::Installed f;
+    f.sys.secondsPerMessagePass = 0.5;
+    WaitSeconds(1.25f);
+    EXPECT_EQ(f.sys.messageWaits, (std::vector<double>{1.25, 0.75, 0.25}));
+}
+
+TEST(WaitSeconds, AcrossMidnightRestsNoLongerThanTheWait) {
+    fake::Installed f;
+    f.sys.timeOfDay = 86399.75;
+    f.sys.secondsPerMessagePass = 0.5;
+    WaitSeconds(1);
+    ASSERT_EQ(f.sys.messageWaits.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.sys.messageWaits[0], 1.0);
+    // After midnight the clock reads less than at the start: the rest is still the time left.
+    EXPECT_LE(f.sys.messageWaits[1], 1.0);
+}
+
 TEST(WaitSeconds, AcrossMidnightLastsTheRequestedTime) {
     fake::Installed f;
     f.sys.timeOfDay = 86399.5;
