@@ -11,7 +11,10 @@ namespace {
 
 struct Loaded {
     Loaded() : window(f.sys), saver(window) {}
-    void Load() { LoadSaverWindow(saver); }
+    void Load() {
+        ConnectSaverWindow(saver);
+        SaverLoad(saver);
+    }
     std::string Setting(const std::string& key) { return f.sys.Setting(key); }
     fake::Installed f;
     fake::SaverWindow window;
