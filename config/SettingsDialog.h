@@ -31,7 +31,9 @@ public:
     // Writes every option; false when a range check failed (or, here, a write failed).
     bool SaveOptions();
     void LeaveThroughOk();
-    // Cancel button and Close command; `closeCommand` tells a refused close apart.
+    // Cancel button and Close command: closes the help window first, which the Exit command (`closeHelp`
+    // false) does not.
+    // False when the dialog stays: a speed out of range, Cancel to the save question, or a failed save.
     bool LeaveThroughCancel(bool closeHelp = true);
     void LeaveThroughExit();
     void SaveOptionsCommand();

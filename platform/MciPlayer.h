@@ -1,4 +1,4 @@
-// The multimedia control on SDL2_mixer: command texts drive a device.
+// The multimedia control: command texts open, play, step through and close one device (MciDevice.h).
 #pragma once
 
 #include "platform/MMControl.h"
