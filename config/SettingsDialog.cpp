@@ -535,11 +535,6 @@ void SettingsDialog::UpdateMusicButton() {
     ui_->musicFileButton->setEnabled(MusicFileChoosable(SelectedMusic()));
 }
 
-QString SettingsDialog::StatusText(QWidget* control) const {
-    auto it = status_.find(control);
-    return it == status_.end() ? QString() : it->second;
-}
-
 void SettingsDialog::closeEvent(QCloseEvent* event) {
     if (leaving_ || LeaveThroughCancel())
         event->accept();

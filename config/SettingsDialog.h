@@ -43,12 +43,10 @@ public:
     double SecondsValue() const;
     std::uint32_t SwatchColour() const { return swatchBack_; }
     std::uint32_t SwatchTextColour() const { return swatchFore_; }
-    QString StatusText(QWidget* control) const;
 
     Ui::SettingsDialog& ui() { return *ui_; }
     platform::CommonDialog& Chooser() { return chooser_; }
     platform::QtWindow& window() { return window_; }
-    QMenu* HelpMenu() const { return helpMenu_; }
     // Help on behalf of this dialog, initialised when it opens; the dialogs it opens take a copy.
     const HelpAccess& Help() const { return help_; }
     AboutBox* About() const { return about_; }

@@ -11,10 +11,6 @@ enum MciMode : int {
     kModeNotOpen = 524,
     kModeStop = 525,
     kModePlay = 526,
-    kModeRecord = 527,
-    kModeSeek = 528,
-    kModePause = 529,
-    kModeReady = 530,
 };
 
 class MMControl {

@@ -58,10 +58,6 @@ QPaintEngine* QtSaverWindow::paintEngine() const {
     return canvas_ ? nullptr : QWidget::paintEngine();
 }
 
-QRect QtSaverWindow::ToDevice(const QRect& logical) const {
-    return Scaled(logical, devicePixelRatioF());
-}
-
 QRect QtSaverWindow::ToLogical(const Rect& device) const {
     return Scaled(ToQRect(device), 1 / devicePixelRatioF());
 }

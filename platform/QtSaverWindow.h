@@ -109,7 +109,6 @@ private:
     bool OverPicture(const QPointF& devicePos) const;
     QPointF DevicePosition(const QSinglePointEvent* event) const;
     // Between Qt's logical pixels and the device pixels the saver works in.
-    QRect ToDevice(const QRect& logical) const;
     QRect ToLogical(const Rect& device) const;
 
     HeldKeys lock_{this};

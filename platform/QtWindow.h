@@ -40,7 +40,6 @@ public:
     // No other window takes input while this one is shown: it is modal and holds keyboard and pointer. It
     // stays above `above` (the saver's full-screen window), where a compositor shows it only then.
     void MakeSystemModal(QWidget* above = nullptr);
-    QWidget* Widget() const { return widget_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -82,8 +82,8 @@ TEST(DrawEtchedLine, CompanionBelowHorizontalAndRightOfVertical) {
 
 TEST(Draw3DControls, FramesOnlyTheKindsInTheTableAndRestoresTheWindow) {
     Recorder r;
-    r.controls = {Box(ControlKind::Other), Box(ControlKind::TextBox),  Line(0, 10, 90, 10),
-                  Box(ControlKind::Label), Box(ControlKind::ComboBox), Box(ControlKind::Other, "anything")};
+    r.controls = {Box(ControlKind::Other), Box(ControlKind::TextBox), Line(0, 10, 90, 10),
+                  Box(ControlKind::Label), Box(ControlKind::TextBox), Box(ControlKind::Other, "anything")};
     int nested = 0;
     bool busy = false;
     r.onMessages = [&] {

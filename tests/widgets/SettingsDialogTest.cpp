@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -678,7 +681,11 @@ TEST_F(Settings, MenuCommandsShowTheKeysThatWork) {
         EXPECT_EQ(action->text().toStdString(), shown);
         EXPECT_EQ(QKeySequence(action->text().section('\t', 1)), action->shortcut()) << shown;
     }
-    for (QAction* action : dialog->HelpMenu()->actions()) {
+    const auto menus = ui().contentsAction->associatedObjects();
+    const auto helpMenu = std::find_if(menus.begin(), menus.end(),
+                                       [](QObject* o) { return qobject_cast<QMenu*>(o) != nullptr; });
+    ASSERT_NE(helpMenu, menus.end());
+    for (QAction* action : qobject_cast<QMenu*>(*helpMenu)->actions()) {
         if (action->isSeparator()) continue;
         EXPECT_TRUE(action->text().contains('\t')) << "in the Help menu";
     }
