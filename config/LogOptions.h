@@ -1,7 +1,7 @@
 // The Log options dialog: where the event log goes, a look at it, and emptying it.
 #pragma once
 
-#include "platform/Controls.h"
+#include "platform/CommonDialog.h"
 #include "platform/QtWindow.h"
 #include "support/HelpAccess.h"
 

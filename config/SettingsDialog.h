@@ -2,8 +2,10 @@
 #pragma once
 
 #include "config/SettingsOptions.h"
-#include "platform/Controls.h"
+#include "platform/CommonDialog.h"
 #include "platform/QtWindow.h"
+#include "platform/SSCheck.h"
+#include "platform/SSOption.h"
 #include "store/SettingKeys.h"
 #include "support/AboutBox.h"
 #include "support/HelpAccess.h"

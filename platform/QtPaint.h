@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/BlitTarget.h"
+#include "platform/RgbColor.h"
 #include "platform/TiledBackground.h"
 
 #include <QImage>
@@ -20,11 +21,6 @@ public:
     QPainter& painter;
     const QRect dirty; // what needs painting; blits outside it are skipped
 };
-
-// A Windows RGB number, 0x00BBGGRR.
-inline QColor ColorFromRgb(std::uint32_t rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // Paints `area` of a saver window: its back colour where no tile covers it, then the tiles.
 void PaintBackground(QPainter& painter, const QRect& area, std::uint32_t backColor,

@@ -1,10 +1,11 @@
 // The common dialogs' flags, on the real Qt choosers: the overwrite prompt of Save As and the starting
 // colour of the colour dialog.
-#include "platform/Controls.h"
+#include "platform/CommonDialog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>

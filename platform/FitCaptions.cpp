@@ -1,0 +1,19 @@
+#include "platform/FitCaptions.h"
+
+#include "platform/SSCheck.h"
+#include "platform/SSOption.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace platform {
+
+void FitCaptions(QWidget* window) {
+    for (QAbstractButton* box : window->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<SSCheck*>(box) && !qobject_cast<SSOption*>(box)) continue;
+        const int needed = box->sizeHint().width();
+        if (needed > box->width()) box->resize(needed, box->height());
+    }
+}
+
+} // namespace platform
