@@ -1,7 +1,7 @@
 #include "password/ChangePassword.h"
 
 #include "common/CenterForm.h"
-#include "password/PasswordChange.h"
+#include "password/ChangePasswordDecision.h"
 #include "password/PasswordStore.h"
 #include "platform/AnsiText.h"
 #include "platform/Win.h"

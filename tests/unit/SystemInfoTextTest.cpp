@@ -1,5 +1,5 @@
 #include "support/SystemInfoText.h"
-#include "password/PasswordChange.h"
+#include "password/ChangePasswordDecision.h"
 #include "password/PasswordStore.h"
 #include "tests/support/FakePlatform.h"
 

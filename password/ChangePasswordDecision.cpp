@@ -1,4 +1,4 @@
-#include "password/PasswordChange.h"
+#include "password/ChangePasswordDecision.h"
 
 #include "password/PasswordStore.h"
 
