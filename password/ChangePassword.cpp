@@ -54,20 +54,20 @@ void ChangePasswordDialog::Okay() {
     const std::string oldEntry = bytes(ui_->oldBox), newEntry = bytes(ui_->newBox),
                       reentry = bytes(ui_->reenterBox);
     switch (DecidePasswordChange(oldEntry, newEntry, reentry, ReadStoredPassword())) {
-    case PasswordChange::Mismatch:
+    case ChangePasswordOutcome::Mismatch:
         win::MessageBeep();
         ui_->messageLine->setText(QStringLiteral(
             "The last two text boxes do not contain the same value!!!  Re-enter passwords and try again."));
         for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) box->clear();
         return;
-    case PasswordChange::WrongOld:
+    case ChangePasswordOutcome::WrongOld:
         win::MessageBeep();
         ui_->messageLine->setText(QStringLiteral("First password doesn't match old password!"));
         return;
-    case PasswordChange::Stored:
+    case ChangePasswordOutcome::Stored:
         if (!StorePassword(EncodePassword(newEntry))) return NotSaved();
         break;
-    case PasswordChange::StoredProtectionOff: {
+    case ChangePasswordOutcome::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
         const bool written =
             StorePassword(EncodePassword(newEntry)) && WriteSetting(setting::kPWProtected, value::kOff) != 0;

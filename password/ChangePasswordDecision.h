@@ -3,8 +3,8 @@
 
 #include <string>
 
-enum class PasswordChange { Mismatch, WrongOld, Stored, StoredProtectionOff };
+enum class ChangePasswordOutcome { Mismatch, WrongOld, Stored, StoredProtectionOff };
 
 // The decision for the three entries (cp1252 bytes) and the stored encoded password.
-PasswordChange DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
-                                    const std::string& reentry, const std::string& stored);
+ChangePasswordOutcome DecidePasswordChange(const std::string& oldEntry, const std::string& newEntry,
+                                           const std::string& reentry, const std::string& stored);

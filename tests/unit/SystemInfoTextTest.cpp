@@ -58,16 +58,16 @@ TEST(DecidePasswordChange, Table) {
     struct Case {
         const char *old, *fresh, *again;
         std::string stored;
-        PasswordChange outcome;
+        ChangePasswordOutcome outcome;
     };
-    for (const Case& c : {Case{"", "new", "new", "", PasswordChange::Stored},
-                          Case{"", "", "", "", PasswordChange::StoredProtectionOff},
-                          Case{"old", "new", "new", stored, PasswordChange::Stored},
-                          Case{"old", "", "", stored, PasswordChange::Stored},
-                          Case{"wrong", "new", "new", stored, PasswordChange::WrongOld},
-                          Case{"", "new", "new", stored, PasswordChange::WrongOld},
-                          Case{"old", "new", "NEW", stored, PasswordChange::Mismatch},
-                          Case{"", "a", "b", "", PasswordChange::Mismatch}})
+    for (const Case& c : {Case{"", "new", "new", "", ChangePasswordOutcome::Stored},
+                          Case{"", "", "", "", ChangePasswordOutcome::StoredProtectionOff},
+                          Case{"old", "new", "new", stored, ChangePasswordOutcome::Stored},
+                          Case{"old", "", "", stored, ChangePasswordOutcome::Stored},
+                          Case{"wrong", "new", "new", stored, ChangePasswordOutcome::WrongOld},
+                          Case{"", "new", "new", stored, ChangePasswordOutcome::WrongOld},
+                          Case{"old", "new", "NEW", stored, ChangePasswordOutcome::Mismatch},
+                          Case{"", "a", "b", "", ChangePasswordOutcome::Mismatch}})
         EXPECT_EQ(DecidePasswordChange(c.old, c.fresh, c.again, c.stored), c.outcome)
             << c.old << "/" << c.fresh << "/" << c.again;
 }
