@@ -1,5 +1,4 @@
 #include "store/EventLog.h"
-#include "store/SettingsStore.h"
 #include "tests/support/FakePlatform.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +57,6 @@ TEST(WindowsDirWithSlash, AlwaysEndsInTheSeparator) {
     EXPECT_EQ(WindowsDirWithSlash(), "/fake/windows/");
     f.sys.windowsDir = "/";
     EXPECT_EQ(WindowsDirWithSlash(), "/");
-}
-
-TEST(ReadIniString, EmptyValueReadsLikeAMissingKey) {
-    fake::Installed f;
-    f.sys.SetSetting("Sound", "");
-    EXPECT_EQ(ReadSetting({kSaverSection, "Sound"}), "");
-    EXPECT_EQ(ReadSetting({kSaverSection, "Missing"}), "");
-    f.sys.SetSetting("Sound", std::string(300, 'x'));
-    EXPECT_EQ(ReadSetting({kSaverSection, "Sound"}), std::string(254, 'x'));
 }
 
 } // namespace

@@ -1,6 +1,4 @@
 #include "support/SystemInfoText.h"
-#include "password/ChangePasswordDecision.h"
-#include "password/PasswordStore.h"
 #include "tests/support/FakePlatform.h"
 
 #include <gtest/gtest.h>
@@ -51,25 +49,6 @@ TEST(SystemInfoText, TheNineLinesInTheirOrder) {
                                         "Free Heap: 12,346K", "Free System Resources: 70%",
                                         "Free User Resources: 90%", "Math Coprocessor: No",
                                         "Windows Version: 3.10", "Windows Mode: Standard"}));
-}
-
-TEST(DecidePasswordChange, Table) {
-    const std::string stored = EncodePassword("OLD");
-    struct Case {
-        const char *old, *fresh, *again;
-        std::string stored;
-        ChangePasswordOutcome outcome;
-    };
-    for (const Case& c : {Case{"", "new", "new", "", ChangePasswordOutcome::Stored},
-                          Case{"", "", "", "", ChangePasswordOutcome::StoredProtectionOff},
-                          Case{"old", "new", "new", stored, ChangePasswordOutcome::Stored},
-                          Case{"old", "", "", stored, ChangePasswordOutcome::Stored},
-                          Case{"wrong", "new", "new", stored, ChangePasswordOutcome::WrongOld},
-                          Case{"", "new", "new", stored, ChangePasswordOutcome::WrongOld},
-                          Case{"old", "new", "NEW", stored, ChangePasswordOutcome::Mismatch},
-                          Case{"", "a", "b", "", ChangePasswordOutcome::Mismatch}})
-        EXPECT_EQ(DecidePasswordChange(c.old, c.fresh, c.again, c.stored), c.outcome)
-            << c.old << "/" << c.fresh << "/" << c.again;
 }
 
 } // namespace

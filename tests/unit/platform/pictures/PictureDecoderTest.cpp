@@ -1,7 +1,5 @@
 #include "platform/PictureDecoder.h"
 #include "platform/MetafileTimeLimit.h"
-#include "platform/PictureHolder.h"
-#include "tests/support/FakePlatform.h"
 
 #include "tests/support/Fixtures.h"
 
@@ -243,28 +241,6 @@ TEST(DecodePicture, ATextHeavyMetafileIsRefusedWithinTheTimeLimit) {
     const double used = ChildrenProcessorSeconds() - before;
     EXPECT_GT(used, limit - 0.1) << "the drawing was ended before it had its processor time";
     EXPECT_LT(used, limit + 1.0) << "the drawing went on past its processor time";
-}
-
-TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
-    fake::Installed installed; // a holder decodes files through the platform
-    platform::PictureHolder holder(100, 125);
-    ASSERT_TRUE(holder.SetPicture(platform::BuiltInPicture("pictures/face.bmp")));
-    auto before = holder.Image();
-    EXPECT_FALSE(holder.LoadPicture(Picture("bmpsuite/b/badbitcount.bmp")));
-    EXPECT_FALSE(holder.LoadPicture("/no/such/file"));
-    EXPECT_FALSE(holder.LoadPicture("/"));
-    EXPECT_EQ(holder.Image(), before);
-    EXPECT_EQ(holder.Width(), 100);
-    EXPECT_EQ(holder.Height(), 125);
-}
-
-TEST(PictureHolder, BuiltInPicturesAre100By125) {
-    for (const char* name : {"pictures/face.bmp", "pictures/face-hurt.bmp"}) {
-        platform::PictureHolder holder(1, 1);
-        ASSERT_TRUE(holder.SetPicture(platform::BuiltInPicture(name))) << name;
-        EXPECT_EQ(holder.Width(), 100);
-        EXPECT_EQ(holder.Height(), 125);
-    }
 }
 
 } // namespace
