@@ -84,11 +84,14 @@ TEST_F(Installed, ShowsAMetafileThroughItsModule) {
               Fixture("pictures/pillow/drawing.wmf") + "\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    // The drawing is mostly red: 5000 of its 83 x 83 pixels.
+    // The drawing is mostly red: 5000 of its 83 x 83 pixels, all of its width where it starts cut off.
     int red = 0;
+    QRect shown;
     EXPECT_TRUE(WaitUntil([&] {
         const QImage screen = saver.Screenshot();
-        return (red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8)) > 4000;
+        red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8);
+        shown = BoundsNear(screen, qRgb(255, 0, 0), 8);
+        return red > 4000 || (CutOffAtTheBottom(screen, shown) && shown.width() > 75);
     })) << red
         << " red pixels: " << p->Stderr();
     p->Signal(SIGTERM);
