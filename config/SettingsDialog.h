@@ -2,10 +2,10 @@
 #pragma once
 
 #include "config/SettingsOptions.h"
-#include "platform/CommonDialog.h"
-#include "platform/QtWindow.h"
-#include "platform/SSCheck.h"
-#include "platform/SSOption.h"
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/QtWindow.h"
+#include "platform/forms/SSCheck.h"
+#include "platform/forms/SSOption.h"
 #include "store/SettingKeys.h"
 #include "support/AboutBox.h"
 #include "support/HelpAccess.h"

@@ -1,7 +1,7 @@
 // Setting up the saver window: its load handler, resize handler and the tiled background.
 #pragma once
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "saver/SaverState.h"
 
 #include <functional>

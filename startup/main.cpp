@@ -1,6 +1,6 @@
 #include "common/ExitSaver.h"
 #include "config/SettingsDialog.h"
-#include "platform/QtPlatform.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "saver/SaverSetup.h"
 #include "startup/EntryRoutine.h"
 #include "store/EventLog.h"

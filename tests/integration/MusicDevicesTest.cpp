@@ -1,10 +1,10 @@
 // Background music on the real devices: SDL_mixer with FluidSynth, and libcdio on a CUE/BIN image. The
 // audio goes to SDL's file driver and is read back.
-#include "saver/Music.h"
 #include "common/ExitSaver.h"
-#include "platform/MciPlayer.h"
-#include "platform/QtPlatform.h"
-#include "platform/QtSaverWindow.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/media/MciPlayer.h"
+#include "platform/screen/QtSaverWindow.h"
+#include "saver/Music.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 // The platform's profile reads see every change of control.ini at the next read, whoever made it and
 // however, though they keep what nothing changed.
-#include "platform/QtPlatform.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

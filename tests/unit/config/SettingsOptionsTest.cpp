@@ -1,6 +1,6 @@
 // The settings dialog's decisions without its controls: what opening shows, what saving writes.
 #include "config/SettingsOptions.h"
-#include "platform/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 #include "tests/support/FakePlatform.h"
 
 #include <gtest/gtest.h>

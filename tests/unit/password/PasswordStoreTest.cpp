@@ -1,5 +1,5 @@
 #include "password/PasswordStore.h"
-#include "platform/ProfileFiles.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The settings dialog on Qt's offscreen platform, against the recording fake.
 #include "config/SettingsDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_SettingsDialog.h"
 

@@ -1,6 +1,6 @@
 // Names of files in control.ini are Windows-1252 text; the file system spells them in UTF-8.
-#include "platform/FileReplacement.h"
-#include "platform/Files.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The file module in a folder that another account can write: what it follows, opens, replaces and locks.
-#include "platform/Files.h"
-#include "platform/FileLock.h"
-#include "platform/FilePlace.h"
-#include "platform/FileReplacement.h"
+#include "platform/files/Files.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/FilePlace.h"
+#include "platform/files/FileReplacement.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

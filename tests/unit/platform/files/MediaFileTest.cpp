@@ -1,6 +1,6 @@
 // Size limits of the media files that the settings name.
-#include "platform/MediaFile.h"
-#include "platform/PictureDecoder.h"
+#include "platform/files/MediaFile.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"

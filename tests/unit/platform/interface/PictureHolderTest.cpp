@@ -1,6 +1,6 @@
 // A picture holder keeps what it had when a picture cannot be loaded, and takes a picture's size.
-#include "platform/PictureHolder.h"
-#include "platform/PictureDecoder.h"
+#include "platform/interface/PictureHolder.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Fixtures.h"
 

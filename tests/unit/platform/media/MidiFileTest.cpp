@@ -1,5 +1,5 @@
 // The MIDI check before the synthesiser, which would take any bytes and only fail while playing.
-#include "platform/MidiFile.h"
+#include "platform/media/MidiFile.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 

@@ -1,6 +1,6 @@
 // A metafile being drawn when the program is told to end.
-#include "platform/PictureDecoder.h"
-#include "platform/Termination.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/process/Termination.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Processes.h"
 

@@ -1,5 +1,5 @@
-#include "platform/PictureDecoder.h"
-#include "platform/MetafileTimeLimit.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/MetafileTimeLimit.h"
 
 #include "tests/support/Fixtures.h"
 

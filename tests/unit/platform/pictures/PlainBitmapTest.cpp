@@ -1,5 +1,5 @@
 // The program's own pictures are read without Qt's image readers, to the same pixels.
-#include "platform/PlainBitmap.h"
+#include "platform/pictures/PlainBitmap.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>

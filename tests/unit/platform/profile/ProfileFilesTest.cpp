@@ -1,6 +1,6 @@
-#include "platform/ProfileFiles.h"
-#include "platform/Cp1252.h"
-#include "platform/FileLock.h"
+#include "platform/profile/ProfileFiles.h"
+#include "platform/files/FileLock.h"
+#include "platform/text/Cp1252.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/TempDir.h"
 

@@ -1,5 +1,5 @@
 // Values read from the Windows directory are kept only while nothing there, or on the way to it, changes.
-#include "platform/ProfileReadCache.h"
+#include "platform/profile/ProfileReadCache.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The paint handler's copies become tiled fills: the pattern loop over a whole window is one fill, and
 // each tile keeps its place.
-#include "platform/TiledBackground.h"
+#include "platform/screen/TiledBackground.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The one mapping between Windows-1252 text and Unicode: files, file names and widgets all use it.
-#include "platform/Cp1252.h"
-#include "platform/AnsiText.h"
-#include "platform/Files.h"
-#include "platform/StoredText.h"
+#include "platform/text/Cp1252.h"
+#include "platform/files/Files.h"
+#include "platform/forms/AnsiText.h"
+#include "platform/forms/StoredText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

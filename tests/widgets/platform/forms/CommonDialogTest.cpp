@@ -1,6 +1,6 @@
 // The common dialogs' flags, on the real Qt choosers: the overwrite prompt of Save As and the starting
 // colour of the colour dialog.
-#include "platform/CommonDialog.h"
+#include "platform/forms/CommonDialog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

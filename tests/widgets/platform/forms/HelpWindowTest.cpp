@@ -1,5 +1,5 @@
 // The help window on Qt's offscreen platform, with a small book of its own.
-#include "platform/HelpWindow.h"
+#include "platform/forms/HelpWindow.h"
 
 #include <gtest/gtest.h>
 

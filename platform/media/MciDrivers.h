@@ -1,0 +1,15 @@
+// The devices behind the multimedia control. Each returns null when the device cannot be opened.
+#pragma once
+
+#include "platform/media/MciDevice.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+std::unique_ptr<MciDevice> OpenSequencer(const std::string& file);
+std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file);
+std::unique_ptr<MciDevice> OpenCdAudio();
+
+} // namespace platform
