@@ -31,7 +31,7 @@ struct Fixture {
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
     std::string dir;
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     platform::Installation installed{system};
 };
 

@@ -64,10 +64,11 @@ Status MakeWindowsDirectoryFor(const std::string& path) {
 
 } // namespace
 
-QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
-QtPlatform::~QtPlatform() = default;
+DesktopPlatform::DesktopPlatform()
+    : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
+DesktopPlatform::~DesktopPlatform() = default;
 
-Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
+Status DesktopPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     if (app_) return Ok();
     // Kept until the toolkit has connected.
     const Result<ReachableDisplay> display = ReachableDisplay::Find();
@@ -88,18 +89,18 @@ Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
     return Ok();
 }
 
-int QtPlatform::RunMessageLoop() {
+int DesktopPlatform::RunMessageLoop() {
     // Again, ahead of what the libraries registered while the windows loaded.
-    if (forcedEnd_) ::on_exit(&QtPlatform::EndAtOnce, this);
+    if (forcedEnd_) ::on_exit(&DesktopPlatform::EndAtOnce, this);
     return app_ ? QApplication::exec() : 0;
 }
 
-void QtPlatform::CatchTermination() {
+void DesktopPlatform::CatchTermination() {
     platform::CatchTermination();
     EndLateAfterTermination(kTerminationGrace);
 }
 
-void QtPlatform::OnTerminate(std::function<void()> handler) {
+void DesktopPlatform::OnTerminate(std::function<void()> handler) {
     CatchTermination();
     if (TerminationFd() < 0) return;
     auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, app_.get());
@@ -108,27 +109,28 @@ void QtPlatform::OnTerminate(std::function<void()> handler) {
     });
 }
 
-void QtPlatform::OnForcedEnd(std::function<void()> handler) {
+void DesktopPlatform::OnForcedEnd(std::function<void()> handler) {
     forcedEnd_ = std::move(handler);
     forcedEndPid_ = ::getpid();
     // Exit handlers run last registered first: this one runs before those of the toolkit and the
     // libraries started so far, and ends the process.
-    ::on_exit(&QtPlatform::EndAtOnce, this);
+    ::on_exit(&DesktopPlatform::EndAtOnce, this);
 }
 
-void QtPlatform::EndAtOnce(int status, void* platform) {
-    auto& self = *static_cast<QtPlatform*>(platform);
+void DesktopPlatform::EndAtOnce(int status, void* platform) {
+    auto& self = *static_cast<DesktopPlatform*>(platform);
     if (::getpid() != self.forcedEndPid_) return;
     if (self.forcedEnd_) self.forcedEnd_();
     self.EndProcess(status);
 }
 
-bool QtPlatform::DisplayBroken() const {
+bool DesktopPlatform::DisplayBroken() const {
     return display_ && xcb_connection_has_error(display_);
 }
 
-int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
-                                        char* buffer, int size, std::string_view file) {
+int DesktopPlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                             std::string_view def, char* buffer, int size,
+                                             std::string_view file) {
     if (!buffer || size <= 0) return 0;
     AssignWindowsDirectoryPath(windowsDir_);
     if (const std::string* kept = readCache_.Find(windowsDir_, section, key, def, size, file)) {
@@ -141,8 +143,8 @@ int QtPlatform::GetPrivateProfileString(std::string_view section, std::string_vi
     return n;
 }
 
-int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                          std::string_view value, std::string_view file) {
+int DesktopPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                               std::string_view value, std::string_view file) {
     readCache_.Forget();
     Status written = profiles_.WritePrivateProfileString(section, key, value, file);
     if (!written) ReportProblem("settings not written: " + written.reason());
@@ -150,11 +152,11 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
     return written ? 1 : 0;
 }
 
-void QtPlatform::BeginProfileWrites() {
+void DesktopPlatform::BeginProfileWrites() {
     profiles_.BeginWrites();
 }
 
-int QtPlatform::CommitProfileWrites() {
+int DesktopPlatform::CommitProfileWrites() {
     readCache_.Forget();
     Status written = profiles_.CommitWrites();
     if (!written) ReportProblem("settings not written: " + written.reason());
@@ -162,20 +164,20 @@ int QtPlatform::CommitProfileWrites() {
     return written ? 1 : 0;
 }
 
-void QtPlatform::DiscardProfileWrites() {
+void DesktopPlatform::DiscardProfileWrites() {
     profiles_.DiscardWrites();
 }
 
-bool QtPlatform::ProfileHoldsUnicode(std::string_view file) {
+bool DesktopPlatform::ProfileHoldsUnicode(std::string_view file) {
     return profiles_.HoldsUnicode(file);
 }
 
-int QtPlatform::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
-                                     std::string_view file) {
+int DesktopPlatform::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                                          std::string_view file) {
     return profiles_.GetPrivateProfileInt(section, key, def, file);
 }
 
-int QtPlatform::GetWindowsDirectory(char* buffer, int size) {
+int DesktopPlatform::GetWindowsDirectory(char* buffer, int size) {
     std::string dir = WindowsDirectoryPath();
     int n = static_cast<int>(dir.size());
     if (!buffer || size <= n) return n + 1; // too small: the size it needs, as Windows answers
@@ -184,7 +186,7 @@ int QtPlatform::GetWindowsDirectory(char* buffer, int size) {
     return n;
 }
 
-bool QtPlatform::SystemParametersInfo(unsigned action, unsigned param, void*, unsigned) {
+bool DesktopPlatform::SystemParametersInfo(unsigned action, unsigned param, void*, unsigned) {
     if (action != kSetScreenSaveActive) return false;
     if (!app_) return false;
     if (hosted_) return true; // the daemon that started it owns the desktop's saver
@@ -192,7 +194,8 @@ bool QtPlatform::SystemParametersInfo(unsigned action, unsigned param, void*, un
     return true;
 }
 
-bool QtPlatform::SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+bool DesktopPlatform::SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy,
+                                   unsigned flags) {
     if (!window) return false;
     constexpr unsigned kNoMove = 2;
     if (!(flags & kNoMove)) window->MoveTo(x, y);
@@ -201,7 +204,7 @@ bool QtPlatform::SetWindowPos(Window* window, int insertAfter, int x, int y, int
     return true;
 }
 
-int QtPlatform::ShowCursor(bool show) {
+int DesktopPlatform::ShowCursor(bool show) {
     // Windows keeps a display count: the cursor shows while it is 0 or more.
     bool wasShown = cursorCount_ >= 0;
     cursorCount_ += show ? 1 : -1;
@@ -216,7 +219,7 @@ int QtPlatform::ShowCursor(bool show) {
     return cursorCount_;
 }
 
-void QtPlatform::SetSysModalWindow(Window* window) {
+void DesktopPlatform::SetSysModalWindow(Window* window) {
     auto* qt = dynamic_cast<QtWindow*>(window);
     if (!qt) return;
     // Above the saver's window that has the keyboard: a compositor puts a new window on the output in
@@ -225,7 +228,7 @@ void QtPlatform::SetSysModalWindow(Window* window) {
     qt->MakeSystemModal(saver ? saver->WindowWithFocus() : nullptr);
 }
 
-int QtPlatform::GetSystemMetrics(int index) {
+int DesktopPlatform::GetSystemMetrics(int index) {
     if (hostedWindow_) {
         if (index == 0) return hostedWindow_->OuterWidth();
         if (index == 1) return hostedWindow_->OuterHeight();
@@ -239,31 +242,31 @@ int QtPlatform::GetSystemMetrics(int index) {
     return 0;
 }
 
-SystemMenu* QtPlatform::GetSystemMenu(Window* window, bool revert) {
+SystemMenu* DesktopPlatform::GetSystemMenu(Window* window, bool revert) {
     if (!window) return nullptr;
     if (revert) window->Menu() = SystemMenu();
     return &window->Menu();
 }
 
-bool QtPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) {
+bool DesktopPlatform::RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) {
     if (!menu || !(flags & win::MF_BYPOSITION)) return false;
     return menu->RemoveByPosition(position);
 }
 
-void QtPlatform::MessageBeep() {
+void DesktopPlatform::MessageBeep() {
     if (app_) QApplication::beep();
 }
 
-bool QtPlatform::WinHelp(Window*, std::string_view file, unsigned command, unsigned long context,
-                         std::string_view key) {
+bool DesktopPlatform::WinHelp(Window*, std::string_view file, unsigned command, unsigned long context,
+                              std::string_view key) {
     return help_.Show(std::string(file), command, context, std::string(key));
 }
 
-std::string QtPlatform::ProgramDirectory() {
+std::string DesktopPlatform::ProgramDirectory() {
     return app_ ? QCoreApplication::applicationDirPath().toStdString() : std::string(".");
 }
 
-void QtPlatform::ProcessMessages(double waitSeconds) {
+void DesktopPlatform::ProcessMessages(double waitSeconds) {
     if (!app_) return;
     // What is pending first: a timer that fires while the X server's events wait in the queue (the caller
     // may be that timer's handler) has already taken the wake-up that would have ended the rest below.
@@ -282,8 +285,8 @@ void QtPlatform::ProcessMessages(double waitSeconds) {
     wake_->stop();
 }
 
-bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
-                        int ySrc, std::uint32_t) {
+bool DesktopPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
+                             int ySrc, std::uint32_t) {
     BlitTarget* target = dest ? dest->Target() : nullptr;
     PictureHolder* holder = HolderOf(src);
     if (!target || !holder) return false;
@@ -291,11 +294,11 @@ bool QtPlatform::BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, Devic
     return true;
 }
 
-unsigned QtPlatform::waveOutGetNumDevs() {
+unsigned DesktopPlatform::waveOutGetNumDevs() {
     return AudioOutputDevices();
 }
 
-bool QtPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
+bool DesktopPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
     constexpr unsigned kNoDefault = 2;
     // The sound blocks this thread: what changed on screen before it is painted first.
     if (app_) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -303,43 +306,43 @@ bool QtPlatform::sndPlaySound(std::string_view sound, unsigned flags) {
     return PlaySoundSync(FindSoundFile(sound), !(flags & kNoDefault), [this] { return DisplayBroken(); });
 }
 
-std::uint32_t QtPlatform::GetWinFlags() {
+std::uint32_t DesktopPlatform::GetWinFlags() {
     return ReadSystemInfo().winFlags;
 }
-std::uint32_t QtPlatform::GetVersion() {
+std::uint32_t DesktopPlatform::GetVersion() {
     return ReadSystemInfo().version;
 }
-unsigned QtPlatform::GetFreeSystemResources(unsigned which) {
+unsigned DesktopPlatform::GetFreeSystemResources(unsigned which) {
     return ReadSystemInfo().FreeResources(which);
 }
-std::uint32_t QtPlatform::GetFreeSpace(unsigned) {
+std::uint32_t DesktopPlatform::GetFreeSpace(unsigned) {
     return ReadSystemInfo().freeBytes;
 }
 
-bool QtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string* error) {
+bool DesktopPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                   std::string* error) {
     return platform::StartProgram(program, arguments, error);
 }
 
-Status QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {
+Status DesktopPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {
     if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
     return platform::ReplaceFile(path, bytes, kFileLockWait);
 }
 
-Status QtPlatform::CanWriteFile(const std::string& path) {
+Status DesktopPlatform::CanWriteFile(const std::string& path) {
     return CheckAppendable(path);
 }
 
-Picture QtPlatform::LoadPicture(const std::string& path) {
+Picture DesktopPlatform::LoadPicture(const std::string& path) {
     return pictures_.Load(path);
 }
 
-void QtPlatform::DrawInto(std::uint32_t window) {
+void DesktopPlatform::DrawInto(std::uint32_t window) {
     hosted_ = true;
     hostWindow_ = window;
 }
 
-std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
+std::unique_ptr<SaverWindow> DesktopPlatform::CreateSaverWindow() {
     if (!hosted_) {
         auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
         saverWidget_ = saver.get();
@@ -357,7 +360,7 @@ std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
     return hosted;
 }
 
-double QtPlatform::TimeOfDay() {
+double DesktopPlatform::TimeOfDay() {
     timeval tv{};
     ::gettimeofday(&tv, nullptr);
     std::time_t seconds = tv.tv_sec;
@@ -366,7 +369,7 @@ double QtPlatform::TimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + tv.tv_usec / 1e6;
 }
 
-LocalTime QtPlatform::Now() {
+LocalTime DesktopPlatform::Now() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
@@ -374,16 +377,16 @@ LocalTime QtPlatform::Now() {
                      local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-Status QtPlatform::AppendToFile(const std::string& path, std::string_view bytes) {
+Status DesktopPlatform::AppendToFile(const std::string& path, std::string_view bytes) {
     if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
     return platform::AppendToFile(path, bytes);
 }
 
-void QtPlatform::ReportProblem(std::string_view message) {
+void DesktopPlatform::ReportProblem(std::string_view message) {
     std::fprintf(stderr, "vemosss: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-void QtPlatform::EndProcess(int status) {
+void DesktopPlatform::EndProcess(int status) {
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -1,5 +1,6 @@
-// The platform on a Linux desktop: Qt for windows, SDL2_mixer for sound, POSIX for files. `main` keeps it on
-// its stack, with the application object it owns.
+// The platform on a Linux desktop, assembled from the folders of platform/: Qt for windows, xcb for drawing
+// on the X server, SDL and SDL_mixer for sound, libcdio for CDs, D-Bus for the desktop's screen saver, POSIX
+// for files and signals. `main` keeps it on its stack, with the application object it owns.
 #pragma once
 
 #include "platform/forms/HelpViewer.h"
@@ -28,10 +29,10 @@ namespace platform {
 // desktop's event loop for its file choosers.
 enum class Toolkit { Animation, Dialogs };
 
-class QtPlatform final : public Platform {
+class DesktopPlatform final : public Platform {
 public:
-    QtPlatform();
-    ~QtPlatform() override;
+    DesktopPlatform();
+    ~DesktopPlatform() override;
 
     // Windows need the toolkit; a start that opens none never starts it. Fails, naming the display, when
     // no display can be opened.

@@ -1,6 +1,6 @@
-// The services the system's code calls by their Windows 3.x names. One implementation runs on Qt, SDL and
-// POSIX; tests install a recording fake. Code above platform/ reaches them through
-// platform/interface/WindowsApi.h.
+// The services the system's code calls by their Windows 3.x names. The desktop's implementation is
+// platform/desktop/DesktopPlatform.h; tests install a recording fake. Code above platform/ reaches them
+// through platform/interface/WindowsApi.h.
 #pragma once
 
 #include "platform/interface/Picture.h"

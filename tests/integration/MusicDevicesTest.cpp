@@ -80,7 +80,7 @@ protected:
 
     TempDir dir;
     std::string output = dir.File("audio.raw");
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     platform::Installation installed{system};
     std::unique_ptr<platform::QtSaverWindow> window;
     std::unique_ptr<Saver> saver;

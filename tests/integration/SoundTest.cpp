@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 class Sound : public testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     platform::Installation installed{system};
 };
 
