@@ -95,9 +95,11 @@ void LogOptionsDialog::Browse() {
 
 void LogOptionsDialog::ViewLog() {
     // The path is one argument of an argument vector: no text in the box can run a command.
-    std::string why;
-    if (!platform::Current().StartProgram("notepad.exe", {platform::StoredTextOf(ui_->pathBox)}, &why))
-        Problem(QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(why)));
+    if (platform::Status started =
+            platform::Current().StartProgram("notepad.exe", {platform::StoredTextOf(ui_->pathBox)});
+        !started)
+        Problem(
+            QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(started.reason())));
 }
 
 void LogOptionsDialog::ClearLog() {

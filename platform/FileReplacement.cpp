@@ -103,14 +103,15 @@ void FileReplacement::RemoveTemporaries() const {
     ::closedir(d);
 }
 
-ReadOutcome FileReplacement::Read(std::string* bytes, std::size_t limit) const {
-    bytes->clear();
+Result<std::string> FileReplacement::Read(std::size_t limit) const {
     struct stat st {};
-    if (::fstatat(place_.folder.get(), place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? ReadOutcome::Read : ReadOutcome::Unreadable;
+    if (::fstatat(place_.folder.get(), place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::string();
+        return Fail(Why("cannot read", place_.path));
+    }
     Result<Descriptor> fd = OpenRegularFile(place_.folder.get(), place_.name, place_.path, O_RDONLY);
-    if (!fd) return ReadOutcome::Unreadable;
-    return ReadOpenFile(fd.value().get(), bytes, limit);
+    if (!fd) return Fail("cannot read " + fd.reason());
+    return ReadOpenFile(fd.value().get(), limit, place_.path);
 }
 
 Status FileReplacement::Commit(std::string_view bytes) {

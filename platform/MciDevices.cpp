@@ -232,10 +232,10 @@ void CdLog(cdio_log_level_t level, const char message[]) {
 } // namespace
 
 std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
-    std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
-        !ExtractMidi(bytes, &midi))
-        return nullptr;
+    if (!StatRegularFile(file, nullptr)) return nullptr;
+    const Result<std::string> read = ReadMediaFile(file, limits::kMidi);
+    std::string midi;
+    if (!read || !ExtractMidi(read.value(), &midi)) return nullptr;
     // A length beyond what a timer can count is left to the synthesiser's own notice.
     const double seconds = MidiDuration(midi).value_or(0);
     const auto length = seconds > 0 && seconds < 1e6 ? std::chrono::milliseconds(std::lround(seconds * 1000))
@@ -244,11 +244,10 @@ std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
 }
 
 std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
-    std::string bytes;
-    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
-        return nullptr;
-    if (!IsWaveFile(bytes)) return nullptr;
-    return OpenMusic(std::move(bytes));
+    if (!StatRegularFile(file, nullptr)) return nullptr;
+    Result<std::string> read = ReadMediaFile(file, limits::kWave);
+    if (!read || !IsWaveFile(read.value())) return nullptr;
+    return OpenMusic(std::move(read).value());
 }
 
 std::unique_ptr<MciDevice> OpenCdAudio() {

@@ -322,11 +322,10 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
 }
 
 std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
-    std::string bytes;
-    if (path.empty() || !StatRegularFile(path, nullptr) ||
-        ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read)
-        return nullptr;
-    return DecodePictureBytes(bytes);
+    if (path.empty() || !StatRegularFile(path, nullptr)) return nullptr;
+    const Result<std::string> read = ReadMediaFile(path, limits::kPicture);
+    if (!read) return nullptr;
+    return DecodePictureBytes(read.value());
 }
 
 std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) {

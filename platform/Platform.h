@@ -88,9 +88,8 @@ public:
     virtual std::uint32_t GetFreeSpace(unsigned flags) = 0;      // bytes
 
     // Starts another program with an argument vector, never through a shell. "notepad.exe" is the desktop's
-    // text viewer. False and a reason when it cannot be started.
-    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string* error) = 0;
+    // text viewer. Why not, when it cannot be started.
+    virtual Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Replaces a file's contents (creating it) so that a failed write leaves the old file whole. Only a
     // regular file is replaced, and a link is followed only when the user, root or the folder's owner made
     // it: the folder may be shared with another account.

@@ -81,7 +81,7 @@ private:
         Assignment write;
     };
     const ProfileIndex* Index(std::string_view file);
-    std::string Replace(const std::string& path, const std::vector<Assignment>& writes);
+    Status Replace(const std::string& path, const std::vector<Assignment>& writes);
     void ReportTooLarge(const std::string& path);
 
     std::function<void(std::string_view)> report_;

@@ -316,9 +316,8 @@ std::uint32_t QtPlatform::GetFreeSpace(unsigned) {
     return ReadSystemInfo().freeBytes;
 }
 
-bool QtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string* error) {
-    return platform::StartProgram(program, arguments, error);
+Status QtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return platform::StartProgram(program, arguments);
 }
 
 Status QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -83,8 +83,7 @@ public:
     std::uint32_t GetVersion() override;
     unsigned GetFreeSystemResources(unsigned which) override;
     std::uint32_t GetFreeSpace(unsigned flags) override;
-    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string* error) override;
+    Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
     Status ReplaceFile(const std::string& path, std::string_view bytes) override;
     Status CanWriteFile(const std::string& path) override;
     Picture LoadPicture(const std::string& path) override;

@@ -127,8 +127,8 @@ public:
     std::uint32_t GetVersion() override { return version; }
     unsigned GetFreeSystemResources(unsigned which) override { return which < 3 ? resources[which] : 0; }
     std::uint32_t GetFreeSpace(unsigned) override { return freeBytes; }
-    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string* error) override;
+    platform::Status StartProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments) override;
     platform::Status ReplaceFile(const std::string& path, std::string_view bytes) override;
     platform::Status CanWriteFile(const std::string& path) override;
     platform::Picture LoadPicture(const std::string& path) override;
