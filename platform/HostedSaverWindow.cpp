@@ -1,5 +1,7 @@
 #include "platform/HostedSaverWindow.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -7,13 +9,15 @@
 
 namespace platform {
 
-std::unique_ptr<HostedSaverWindow> HostedSaverWindow::Create(xcb_connection_t* connection,
-                                                             xcb_window_t window,
-                                                             std::unique_ptr<MMControl> musicPlayer) {
-    if (!connection || !window) return nullptr;
+Result<std::unique_ptr<HostedSaverWindow>> HostedSaverWindow::Create(xcb_connection_t* connection,
+                                                                     xcb_window_t window,
+                                                                     std::unique_ptr<MMControl> musicPlayer) {
+    if (!connection) return Fail("drawing into another window needs an X server");
+    const std::string missing = "no window " + std::to_string(window) + " to draw into";
+    if (!window) return Fail(missing);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    if (!attributes) return nullptr;
+    if (!attributes) return Fail(missing);
     // Other clients' selections stay; this connection's own (the toolkit's, on the root) are kept too.
     const std::uint32_t mask =
         attributes->your_event_mask | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -21,14 +25,14 @@ std::unique_ptr<HostedSaverWindow> HostedSaverWindow::Create(xcb_connection_t* c
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry) return nullptr;
+    if (!geometry) return Fail(missing);
     const int width = geometry->width, height = geometry->height;
     std::free(geometry);
-    auto canvas = XcbCanvas::Create(connection, window);
-    if (!canvas) return nullptr;
+    Result<std::unique_ptr<XcbCanvas>> canvas = XcbCanvas::Create(connection, window);
+    if (!canvas) return Fail("cannot draw into window " + std::to_string(window) + ": " + canvas.reason());
     std::unique_ptr<HostedSaverWindow> hosted(
         new HostedSaverWindow(connection, window, width, height, std::move(musicPlayer)));
-    hosted->DrawOnServer(std::move(canvas));
+    hosted->DrawOnServer(std::move(canvas).value());
     return hosted;
 }
 
@@ -70,7 +74,12 @@ void HostedSaverWindow::CanvasFailed() {
     canvas_.reset();
     if (!retried_) {
         retried_ = true;
-        DrawOnServer(XcbCanvas::Create(connection_, window_));
+        Result<std::unique_ptr<XcbCanvas>> again = XcbCanvas::Create(connection_, window_);
+        if (again) {
+            DrawOnServer(std::move(again).value());
+        } else {
+            Current().ReportProblem("the saver cannot draw any more: " + again.reason());
+        }
     }
     if (canvas_) {
         BackgroundChanged();

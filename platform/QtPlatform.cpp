@@ -333,27 +333,22 @@ Picture QtPlatform::LoadPicture(const std::string& path) {
     return pictures_.Load(path);
 }
 
-void QtPlatform::DrawInto(std::uint32_t window) {
+Status QtPlatform::DrawInto(std::uint32_t window) {
+    xcb_connection_t* connection = X11Connection();
+    Result<std::unique_ptr<HostedSaverWindow>> hosted = HostedSaverWindow::Create(
+        connection, connection ? HostWindow(connection, window) : 0, std::make_unique<MciPlayer>());
+    if (!hosted) return Fail(hosted.reason());
     hosted_ = true;
-    hostWindow_ = window;
+    hostedWindow_ = hosted.value().get();
+    hostedToCreate_ = std::move(hosted).value();
+    return Ok();
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
-    if (!hosted_) {
-        auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
-        saverWidget_ = saver.get();
-        return saver;
-    }
-    xcb_connection_t* connection = X11Connection();
-    const std::uint32_t window = connection ? HostWindow(connection, hostWindow_) : 0;
-    auto hosted = HostedSaverWindow::Create(connection, window, std::make_unique<MciPlayer>());
-    if (!hosted) {
-        ReportProblem(connection ? "no window " + std::to_string(window) + " to draw into"
-                                 : "drawing into another window needs an X server");
-        EndProcess(1);
-    }
-    hostedWindow_ = hosted.get();
-    return hosted;
+    if (hosted_) return std::move(hostedToCreate_);
+    auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    saverWidget_ = saver.get();
+    return saver;
 }
 
 double QtPlatform::TimeOfDay() {

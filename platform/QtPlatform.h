@@ -49,7 +49,8 @@ public:
     void OnForcedEnd(std::function<void()> handler);
     // The saver draws into another program's window instead of its own: `window`, or for 0 the one named
     // by $XSCREENSAVER_WINDOW, else the root window. The daemon that owns it keeps input, pointer and lock.
-    void DrawInto(std::uint32_t window);
+    // Fails, naming the window, when there is none to draw into. Needs the toolkit started.
+    Status DrawInto(std::uint32_t window);
 
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                 char* buffer, int size, std::string_view file) override;
@@ -114,7 +115,7 @@ private:
     pid_t forcedEndPid_ = 0; // a child forked from here is not ended that way
     int cursorCount_ = 0;
     bool hosted_ = false;
-    std::uint32_t hostWindow_ = 0;
+    std::unique_ptr<SaverWindow> hostedToCreate_; // made by DrawInto, given out by CreateSaverWindow
     SaverWindow* hostedWindow_ = nullptr;
     // The saver's own full-screen window, which a system-modal window stays above.
     QPointer<QWidget> saverWidget_;
