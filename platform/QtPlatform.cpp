@@ -64,7 +64,10 @@ Status MakeWindowsDirectoryFor(const std::string& path) {
 
 } // namespace
 
-QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
+// Both may report from another thread: ReportProblem only writes a line to standard error.
+QtPlatform::QtPlatform()
+    : profiles_([this](std::string_view problem) { ReportProblem(problem); }),
+      inhibitor_([this](std::string_view problem) { ReportProblem(problem); }) {}
 QtPlatform::~QtPlatform() = default;
 
 Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {

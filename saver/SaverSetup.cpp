@@ -89,8 +89,9 @@ void SaverLoad(Saver& saver) {
     // followed it moves up into that place and goes as well.
     constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    // A menu that lacks them already offers no close command either.
+    (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
         w.SecondPicture().LoadPicture(picture2);
@@ -124,9 +125,10 @@ void TileBackground(Saver& saver, win::HDC dest) {
     // A tile without size would never get past the first column.
     if (s.TileWidth <= 0 || s.TileHeight <= 0) return;
     win::HDC source = saver.window.PatternPicture().hDC();
+    // A copy fails only for a context that draws nothing, whose window then shows its back colour.
     for (std::int32_t y = 0; y <= s.WindowHeightPx; y += s.TileHeight)
         for (std::int32_t x = 0; x <= s.WindowWidthPx; x += s.TileWidth)
-            win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
+            (void)win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
 }
 
 void LoadSaverWindow(Saver& saver) {
