@@ -63,7 +63,7 @@ Result<Descriptor> OpenRegularFile(int folder, const std::string& name, const st
                                    mode_t mode = 0666);
 
 // Writes all of `bytes` to `fd`; false (errno set) when it cannot.
-bool WriteAll(int fd, std::string_view bytes);
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
 
 // Why the entry with this status cannot be written: "a FIFO, not a regular file" and the like.
 std::string NotARegularFile(mode_t mode);

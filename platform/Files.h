@@ -29,7 +29,7 @@ struct FileStamp {
 std::string OnDiskName(const std::string& path);
 
 // Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.
-bool StatRegularFile(const std::string& path, FileStamp* stamp);
+[[nodiscard]] bool StatRegularFile(const std::string& path, FileStamp* stamp);
 
 // How much of each kind of file the program will read: far above any real file of that kind, far below
 // what would exhaust memory. A larger file is one that cannot be used.

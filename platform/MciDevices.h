@@ -8,8 +8,8 @@
 
 namespace platform {
 
-std::unique_ptr<MciDevice> OpenSequencer(const std::string& file);
-std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file);
-std::unique_ptr<MciDevice> OpenCdAudio();
+[[nodiscard]] std::unique_ptr<MciDevice> OpenSequencer(const std::string& file);
+[[nodiscard]] std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file);
+[[nodiscard]] std::unique_ptr<MciDevice> OpenCdAudio();
 
 } // namespace platform

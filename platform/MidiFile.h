@@ -8,10 +8,10 @@
 namespace platform {
 
 // The MIDI data of a standard MIDI file or of a RIFF RMID wrapper, if its structure is sound.
-bool ExtractMidi(std::string_view bytes, std::string* midi);
+[[nodiscard]] bool ExtractMidi(std::string_view bytes, std::string* midi);
 
 // How long MIDI data plays, in seconds: up to its last event (the end of its longest track), tempo changes
 // included. Nothing when its structure is not sound.
-std::optional<double> MidiDuration(std::string_view midi);
+[[nodiscard]] std::optional<double> MidiDuration(std::string_view midi);
 
 } // namespace platform

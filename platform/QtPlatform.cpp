@@ -332,7 +332,7 @@ Status QtPlatform::CanWriteFile(const std::string& path) {
     return CheckAppendable(path);
 }
 
-Picture QtPlatform::LoadPicture(const std::string& path) {
+Result<Picture> QtPlatform::LoadPicture(const std::string& path) {
     return pictures_.Load(path);
 }
 

@@ -87,7 +87,7 @@ public:
     Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
     Status ReplaceFile(const std::string& path, std::string_view bytes) override;
     Status CanWriteFile(const std::string& path) override;
-    Picture LoadPicture(const std::string& path) override;
+    Result<Picture> LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;

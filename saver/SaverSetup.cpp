@@ -36,6 +36,13 @@ bool NamesAFile(const std::string& value) {
     return !value.empty() && value != value::kNoPictureFile;
 }
 
+// A picture the settings name that cannot be shown leaves its holder as it was, as the design has it; the
+// saver has no window to say so in, so standard error hears why, once a run for each file.
+void LoadNamedPicture(platform::PictureHolder& holder, const std::string& file) {
+    if (platform::Status loaded = holder.LoadPicture(file); !loaded)
+        platform::Current().ReportProblemOnce(file, loaded.reason());
+}
+
 void PrepareBackground(Saver& saver) {
     SaverState& s = saver.state;
     std::string colour = ReadSetting(setting::kColour);
@@ -46,7 +53,7 @@ void PrepareBackground(Saver& saver) {
         if (file == caption::kNoBackgroundPicture) file.clear();
         platform::PictureHolder& pattern = saver.window.PatternPicture();
         if (file.empty()) pattern.SetBackColor(0);
-        if (!file.empty()) pattern.LoadPicture(file);
+        if (!file.empty()) LoadNamedPicture(pattern, file);
         s.TileWidth = static_cast<std::int16_t>(pattern.Width());
         s.TileHeight = static_cast<std::int16_t>(pattern.Height());
         s.PatternOn = true;
@@ -79,7 +86,7 @@ void SaverLoad(Saver& saver) {
         std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
 
     if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
-        w.MainPicture().LoadPicture(picture);
+        LoadNamedPicture(w.MainPicture(), picture);
 
     Randomize(saver.random, win::Timer());
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd(saver.random) * s.ScreenHeight)));
@@ -94,7 +101,7 @@ void SaverLoad(Saver& saver) {
     (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
-        w.SecondPicture().LoadPicture(picture2);
+        LoadNamedPicture(w.SecondPicture(), picture2);
 
     s.SoundOn = win::waveOutGetNumDevs() > 0;
     std::string mute = ReadSetting(setting::kMute);

@@ -252,7 +252,7 @@ platform::Status Platform::CanWriteFile(const std::string& path) {
     return platform::Fail(path + ": Permission denied");
 }
 
-platform::Picture Platform::LoadPicture(const std::string& path) {
+platform::Result<platform::Picture> Platform::LoadPicture(const std::string& path) {
     return platform::PictureFromFile(path);
 }
 

@@ -131,7 +131,7 @@ public:
                                   const std::vector<std::string>& arguments) override;
     platform::Status ReplaceFile(const std::string& path, std::string_view bytes) override;
     platform::Status CanWriteFile(const std::string& path) override;
-    platform::Picture LoadPicture(const std::string& path) override;
+    platform::Result<platform::Picture> LoadPicture(const std::string& path) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }

@@ -96,7 +96,7 @@ TEST(DecodePictureFile, APictureOverItsLimitIsNotUsed) {
     const std::string bmp = SmallBmp();
     ASSERT_TRUE(WriteSparseFile(dir.File("below.bmp"), platform::limits::kPicture - 1, bmp));
     ASSERT_TRUE(WriteSparseFile(dir.File("above.bmp"), platform::limits::kPicture + 1, bmp));
-    auto image = platform::DecodePictureFile(dir.File("below.bmp"));
+    auto image = platform::DecodePictureFile(dir.File("below.bmp")).value_or(nullptr);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(7, 5));
     EXPECT_FALSE(platform::DecodePictureFile(dir.File("above.bmp")));
