@@ -95,7 +95,7 @@ Status AppendToFile(const std::string& path, std::string_view bytes) {
     const FilePlace& p = place.value();
     Result<Descriptor> fd = OpenRegularFile(p.folder.get(), p.name, p.path, O_WRONLY | O_APPEND | O_CREAT);
     if (!fd) return Fail("cannot write " + fd.reason());
-    if (!WriteAll(fd.value().get(), bytes)) return Fail(Why("cannot write", p.path));
+    if (Status written = WriteAll(fd.value().get(), bytes, p.path); !written) return written;
     if (::close(fd.value().release()) != 0) return Fail(Why("cannot write", p.path));
     return Ok();
 }
