@@ -156,7 +156,7 @@ Status ProfileFiles::WritePrivateProfileString(std::string_view section, std::st
     Status storable = Storable(section, key, value, HoldsUnicode(file));
     if (batchDepth_ > 0) {
         if (!storable) {
-            if (!batchFailure_) batchFailure_ = storable.reason();
+            if (batch_) batch_ = storable;
             return storable;
         }
         pending_.push_back({std::string(file), {std::string(section), std::string(key), std::string(value)}});
@@ -173,8 +173,8 @@ void ProfileFiles::BeginWrites() {
 Status ProfileFiles::CommitWrites() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return Ok();
     std::vector<PendingWrite> pending = std::exchange(pending_, {});
-    if (std::optional<std::string> failure = std::exchange(batchFailure_, std::nullopt))
-        return Fail(*failure + "; nothing of the batch was written");
+    if (Status batch = std::exchange(batch_, Ok()); !batch)
+        return Fail(batch.reason() + "; nothing of the batch was written");
     // Names that differ only in letter case stand for one file: its writes keep their order, and the first
     // spelling names the file when it is new.
     struct FileWrites {
@@ -201,11 +201,11 @@ Status ProfileFiles::CommitWrites() {
 void ProfileFiles::DiscardWrites() {
     if (batchDepth_ == 0) return;
     if (--batchDepth_ > 0) {
-        if (!batchFailure_) batchFailure_ = "a part of the batch was abandoned";
+        if (batch_) batch_ = Fail("a part of the batch was abandoned");
         return;
     }
     pending_.clear();
-    batchFailure_.reset();
+    batch_ = Ok();
 }
 
 bool ProfileFiles::HoldsUnicode(std::string_view file) {
