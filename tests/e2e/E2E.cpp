@@ -377,6 +377,23 @@ int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance
     return count;
 }
 
+QRect BoundsNear(const QImage& image, QRgb colour, int tolerance) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+bool CutOffAtTheBottom(const QImage& screen, const QRect& shown) {
+    return !shown.isEmpty() && shown.bottom() == screen.height() - 1;
+}
+
 QRect NeonBounds(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)

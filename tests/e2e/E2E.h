@@ -139,5 +139,10 @@ private:
 int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24);
 // Bright, saturated pixels: the neon lines of the built-in faces.
 QRect NeonBounds(const QImage& image);
+// The bounds of the pixels of `image` close to `colour`.
+QRect BoundsNear(const QImage& image, QRgb colour, int tolerance);
+// The saver starts its picture at a random row of the whole screen's height, so that it may begin cut off
+// by the bottom edge: whether `shown`, the part of a picture on `screen`, reaches the bottom row.
+bool CutOffAtTheBottom(const QImage& screen, const QRect& shown);
 
 } // namespace e2e
