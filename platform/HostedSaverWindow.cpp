@@ -8,6 +8,16 @@
 #include <cstdlib>
 
 namespace platform {
+namespace {
+
+// Whether the toolkit's connection no longer reaches the X server: one round trip tells.
+bool ServerGone(xcb_connection_t* connection) {
+    if (xcb_connection_has_error(connection)) return true;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return xcb_connection_has_error(connection) != 0;
+}
+
+} // namespace
 
 Result<std::unique_ptr<HostedSaverWindow>> HostedSaverWindow::Create(xcb_connection_t* connection,
                                                                      xcb_window_t window,
@@ -85,6 +95,9 @@ void HostedSaverWindow::CanvasFailed() {
         BackgroundChanged();
         return;
     }
+    // A display that has gone is not a window that went: the toolkit sees its connection broken and ends
+    // the program with status 1, as for the saver's own window. Ending the saver here would report success.
+    if (ServerGone(connection_)) return;
     if (events_.windowGone) events_.windowGone();
 }
 
