@@ -144,6 +144,8 @@ TEST_F(SubDialogs, ChangePasswordSaysSoWhenThePasswordWasNotSaved) {
         d->Okay();
         EXPECT_EQ(d->ui().messageLine->text(),
                   "The password could not be saved!  The old password still applies.");
+        EXPECT_EQ(d->ui().messageLine->toolTip(), "/fake/windows/control.ini: Read-only file system")
+            << "why shows over the line";
         EXPECT_EQ(f.sys.CallsStartingWith({"MessageBeep"}).size(), beeps + 1);
         EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
         EXPECT_FALSE(platform::WindowEnabled(&settings));
