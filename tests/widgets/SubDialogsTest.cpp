@@ -244,7 +244,8 @@ TEST_F(SubDialogs, ViewLogStartsTheViewerWithThePathAsOneArgument) {
     f.sys.failStart = true;
     d->ViewLog();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("could not be shown"), std::string::npos);
+    EXPECT_NE(messages[0].find("The log could not be shown: no text viewer found."), std::string::npos)
+        << messages[0];
     EXPECT_TRUE(d->isVisible());
 }
 
