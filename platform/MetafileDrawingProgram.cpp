@@ -42,6 +42,11 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+// Ends at once: nothing is left to flush, and the library's clean-up would only cost time.
+[[noreturn]] void End(bool ok) {
+    ::_exit(ok ? 0 : 1);
+}
+
 } // namespace
 
 int main() {
@@ -51,7 +56,6 @@ int main() {
     const bool drawn = ReadAll(STDIN_FILENO, bytes) &&
                        magick->decode(bytes.data(), bytes.size(), "WMF", platform::kMaxPictureSide, &picture);
     const std::int32_t size[2] = {drawn ? picture.width : 0, drawn ? picture.height : 0};
-    if (!WriteAll(STDOUT_FILENO, size, sizeof size)) return 1;
-    if (!drawn) return 1;
-    return WriteAll(STDOUT_FILENO, picture.bgra.data(), picture.bgra.size()) ? 0 : 1;
+    if (!WriteAll(STDOUT_FILENO, size, sizeof size) || !drawn) End(false);
+    End(WriteAll(STDOUT_FILENO, picture.bgra.data(), picture.bgra.size()));
 }

@@ -273,6 +273,23 @@ std::optional<std::string> Saver::WaitForWindowNamed(const std::string& pattern,
     return window;
 }
 
+bool Saver::WaitForTheSecondPicturesWait(std::chrono::milliseconds timeout) const {
+    QImage last = Screenshot();
+    auto since = std::chrono::steady_clock::now();
+    return WaitUntil(
+        [&] {
+            QImage screen = Screenshot();
+            if (CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 0) return true;
+            if (screen != last) {
+                last = std::move(screen);
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - since >= 1s;
+        },
+        timeout, 0ms);
+}
+
 std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto window = WaitForWindow(timeout);

@@ -104,6 +104,11 @@ public:
     // The saver's window, once it shows the face and has handled what came before: it has painted and gone
     // topmost, so it holds the keyboard and takes input.
     std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
+    // Waits until the second picture's wait (Time4Pic2, muted) has begun after an edge: the hurt face shows
+    // (the only face with red in it), or, where the first edge came with the picture cut off by the bottom
+    // of the screen (it starts at a random height), nothing moves for a second, when otherwise the face
+    // moves every tick. Whether it began.
+    bool WaitForTheSecondPicturesWait(std::chrono::milliseconds timeout = kPatience) const;
     // Waits until the program has handled every event sent to it before the call (WaitForEventsHandled in
     // XQuery.h), asking whichever window it shows: its saver window is made anew when it goes topmost.
     bool WaitForEventsHandled(std::chrono::milliseconds timeout = kPatience) const;
