@@ -63,7 +63,7 @@ void LogOptionsDialog::Okay() {
     if (!WriteSetting(setting::kLogFile, path)) {
         Problem(QStringLiteral("The log file's name could not be saved to %1 (%2).")
                     .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
-                         QString::fromStdString(platform::Current().ProfileWriteProblem())));
+                         QString::fromStdString(platform::Current().LastProfileWrite().reason())));
         return;
     }
     Close();

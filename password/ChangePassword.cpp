@@ -75,7 +75,7 @@ void ChangePasswordDialog::Okay() {
         const bool written =
             StorePassword(EncodePassword(newEntry)) && WriteSetting(setting::kPWProtected, value::kOff) != 0;
         // A write that failed fails the commit too, whose reason then covers both.
-        if (batch.Commit() == 0 || !written) return NotSaved(platform::Current().ProfileWriteProblem());
+        if (batch.Commit() == 0 || !written) return NotSaved(platform::Current().LastProfileWrite().reason());
         break;
     }
     }

@@ -73,5 +73,5 @@ platform::Status StorePassword(std::string_view encoded) {
     // 'Hz'): the profile routines write such a value inside one more pair of quotes, so that this reader
     // and Windows' own give it back whole.
     if (WriteSetting(setting::kPassword, encoded) != 0) return platform::Ok();
-    return platform::Fail(platform::Current().ProfileWriteProblem());
+    return platform::Fail(platform::Current().LastProfileWrite().reason());
 }

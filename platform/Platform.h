@@ -43,9 +43,9 @@ public:
     // a file it cannot write is left as it was, and a batch in which a write failed writes nothing.
     virtual void BeginProfileWrites() = 0;
     [[nodiscard]] virtual int CommitProfileWrites() = 0;
-    // Why the last profile write or commit that failed did not reach its file, for the dialog that says
-    // so; empty once one has succeeded since.
-    virtual std::string ProfileWriteProblem() = 0;
+    // How the last profile write or commit went: why it did not reach its file, for the dialog that says
+    // so, as GetLastError tells it on Windows.
+    virtual Status LastProfileWrite() = 0;
     // Ends the batch begun last without writing any of it (an enclosing batch then fails at its commit).
     virtual void DiscardProfileWrites() = 0;
     // Whether the profile file holds Unicode text, so that a value may carry characters that Windows-1252

@@ -149,7 +149,7 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
     readCache_.Forget();
     Status written = profiles_.WritePrivateProfileString(section, key, value, file);
     if (!written) ReportProblem("settings not written: " + written.reason());
-    profileWriteProblem_ = written.reason();
+    lastProfileWrite_ = written;
     return written ? 1 : 0;
 }
 
@@ -161,7 +161,7 @@ int QtPlatform::CommitProfileWrites() {
     readCache_.Forget();
     Status written = profiles_.CommitWrites();
     if (!written) ReportProblem("settings not written: " + written.reason());
-    profileWriteProblem_ = written.reason();
+    lastProfileWrite_ = written;
     return written ? 1 : 0;
 }
 

@@ -61,7 +61,7 @@ public:
     int GetWindowsDirectory(char* buffer, int size) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
-    std::string ProfileWriteProblem() override { return profileWriteProblem_; }
+    Status LastProfileWrite() override { return lastProfileWrite_; }
     void DiscardProfileWrites() override;
     bool ProfileHoldsUnicode(std::string_view file) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
@@ -103,7 +103,7 @@ private:
     ProfileFiles profiles_;
     ProfileReadCache readCache_;
     std::string windowsDir_; // kept between reads for its storage
-    std::string profileWriteProblem_;
+    Status lastProfileWrite_;
     ScreenSaverInhibitor inhibitor_;
     AudioSession audio_;
     HelpViewer help_;

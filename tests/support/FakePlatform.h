@@ -102,7 +102,10 @@ public:
                              std::string_view file) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
-    std::string ProfileWriteProblem() override { return writeProblem; }
+    platform::Status LastProfileWrite() override {
+        if (writeProblem.empty()) return platform::Ok();
+        return platform::Fail(writeProblem);
+    }
     void DiscardProfileWrites() override;
     bool ProfileHoldsUnicode(std::string_view) override { return unicodeProfiles; }
     int GetWindowsDirectory(char* buffer, int size) override;
