@@ -46,8 +46,15 @@ QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer)
         // Painted on screen with no paint engine: Qt keeps no backing store for it and sends only the
         // exposed region, which the canvas repaints from its pixmaps.
         setAttribute(Qt::WA_PaintOnScreen);
-        DrawOnServer(XcbCanvas::Create(connection, static_cast<xcb_window_t>(winId())));
-        if (!canvas_) setAttribute(Qt::WA_PaintOnScreen, false);
+        Result<std::unique_ptr<XcbCanvas>> canvas =
+            XcbCanvas::Create(connection, static_cast<xcb_window_t>(winId()));
+        if (canvas) {
+            DrawOnServer(std::move(canvas).value());
+        } else {
+            // The toolkit's painter draws the same, at a higher cost.
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            Current().ReportProblem("drawing the saver through the toolkit: " + canvas.reason());
+        }
     }
     SetBackColor(0);
 }
