@@ -10,6 +10,7 @@ namespace {
 using namespace e2e;
 
 const QRgb kGrey = qRgb(128, 128, 128);
+const QRgb kDialog = qRgb(239, 239, 239); // the style's window colour
 constexpr const char* kGreyBounce = "[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Bounce\r\nSpeed=5\r\n"
                                     "Mute=True\r\nTime4Pic2=0\r\n";
 // Protected by "ab", which encodes as "A*".
@@ -26,8 +27,10 @@ protected:
         sway = std::make_unique<Sway>();
         ASSERT_TRUE(sway->Problem().empty()) << sway->Problem();
     }
-    std::unique_ptr<Process> Start(const std::string& settings) {
+    // The program, once both outputs show its background; `focus` has the keyboard when it starts.
+    std::unique_ptr<Process> Start(const std::string& settings, const std::string& focus = "HEADLESS-1") {
         sway->Write("control.ini", settings);
+        EXPECT_TRUE(sway->Focus(focus));
         const bool native = GetParam() == Through::Wayland;
         auto p = sway->Start({sway->Program(), "/s"}, {{"QT_QPA_PLATFORM", native ? "wayland" : "xcb"}});
         EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90) && Covered("HEADLESS-2", 100); }))
@@ -39,11 +42,18 @@ protected:
         return !shot.isNull() &&
                CountNear(shot, shot.rect(), kGrey, 8) >= shot.width() * shot.height() / 100 * percent;
     }
-    bool Shown(const std::string& title, const std::string& output) const {
-        for (const Sway::View& view : sway->Views())
-            if (view.title.find(title) != std::string::npos && view.output == output && view.visible)
-                return true;
-        return false;
+    // The prompt's face (its light grey window) on `output`'s screen, not hidden under anything.
+    bool PromptShownOn(const std::string& output) const {
+        const QImage shot = sway->Shot(output);
+        return !shot.isNull() && CountNear(shot, shot.rect(), kDialog, 12) > 10000;
+    }
+    // The face, whole, on `output` in every screenshot for `duration`; its neon lines' size when whole is
+    // `whole`.
+    bool FaceStaysWhole(const std::string& output, std::chrono::milliseconds duration, QSize whole) const {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+            if (NeonBounds(sway->Shot(output)).size() != whole) return false;
+        return true;
     }
 
     std::unique_ptr<Sway> sway;
@@ -74,23 +84,51 @@ TEST_P(Wayland, AKeyEndsItFromEitherOutputsFocus) {
 }
 
 TEST_P(Wayland, ThePromptShowsWhereTheKeyWasAndTakesThePassword) {
-    std::vector<std::string> outputs = {"HEADLESS-1", "HEADLESS-2"};
-    // Through XWayland the compositor puts a new X11 window on the output in focus, under any window the
-    // program placed there itself: only the saver's own output shows the prompt.
-    if (GetParam() == Through::XWayland) outputs.pop_back();
-    for (const std::string& output : outputs) {
+    for (const std::string output : {"HEADLESS-1", "HEADLESS-2"}) {
         SCOPED_TRACE(output);
         auto p = Start(kProtected);
         ASSERT_TRUE(sway->Focus(output));
+        // Through XWayland the covers bypass the compositor, and a window that it manages would show under
+        // them: only the screenshot tells what the user sees.
         EXPECT_TRUE(WaitUntil([&] {
             sway->Type({"x"});
-            return Shown("magic word", output);
+            return PromptShownOn(output);
         })) << "the prompt shows over the output's cover";
         // Whatever the keys that opened it typed there goes first. One run of wtype, one keymap: XWayland
         // takes a while over each new one, and keys meanwhile can go astray.
         sway->Type({"-M", "ctrl", "a", "-m", "ctrl", "-k", "BackSpace", "ab", "-k", "Return"});
         EXPECT_EQ(p->Wait(kPatience), 0) << "the password reaches it";
     }
+}
+
+TEST_P(Wayland, ThePictureMovesOnThePrimaryWhicheverOutputHasTheKeyboard) {
+    // The compositor puts a window it manages on the output in focus.
+    auto p = Start(kGreyBounce, "HEADLESS-2");
+    QRect first;
+    ASSERT_TRUE(WaitUntil([&] { return !(first = NeonBounds(sway->Shot("HEADLESS-1"))).isEmpty(); }))
+        << "the face on the primary output";
+    EXPECT_TRUE(WaitUntil([&] { return NeonBounds(sway->Shot("HEADLESS-1")).topLeft() != first.topLeft(); }))
+        << "and it moves";
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(NeonBounds(sway->Shot("HEADLESS-2")).isEmpty()) << "shot " << i;
+    EXPECT_TRUE(p->Running());
+}
+
+TEST_P(Wayland, ThePrimarysNewModeIsFollowed) {
+    auto p = Start(kGreyBounce);
+    QSize whole;
+    ASSERT_TRUE(WaitUntil([&] { return !(whole = NeonBounds(sway->Shot("HEADLESS-1")).size()).isEmpty(); }));
+    ASSERT_EQ(sway->Run({"swaymsg", "output", "HEADLESS-1", "mode", "640x480"}).status, 0);
+    ASSERT_TRUE(WaitUntil([&] { return sway->Shot("HEADLESS-1").size() == QSize(640, 480); }));
+    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90); })) << "the smaller primary is covered";
+    EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "and the other output still";
+    // Bouncing 5 pixels every 10 ms against the old edges, the face would leave the smaller output within
+    // two seconds. The second face, shown for a moment at each edge, is seen now and then: try again.
+    EXPECT_TRUE(WaitUntil([&] { return FaceStaysWhole("HEADLESS-1", 3s, whole); }))
+        << "the face bounces within the new mode";
+    ASSERT_EQ(sway->Run({"swaymsg", "output", "HEADLESS-1", "mode", "1024x768"}).status, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90) && Covered("HEADLESS-2", 100); }))
+        << "and the larger one again";
+    EXPECT_TRUE(p->Running());
 }
 
 TEST_P(Wayland, AnOutputThatComesIsCovered) {
