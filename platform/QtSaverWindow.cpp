@@ -225,7 +225,7 @@ void QtSaverWindow::CoverOtherScreens() {
 
 QtSaverWindow::Cover::Cover(QtSaverWindow* saver, QScreen* screen, Placed placed)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), saver_(saver),
-      screen_(placed == Placed::ByProgram ? screen : nullptr) {
+      screen_(placed == Placed::ByProgram ? screen : nullptr), managed_(placed == Placed::ByCompositor) {
     // Through XWayland a managed window goes where the compositor puts it, which is not this screen: a
     // window that bypasses it is drawn where it is placed.
     if (placed == Placed::ByProgram && OnXWayland()) setWindowFlag(Qt::X11BypassWindowManagerHint);
@@ -249,21 +249,45 @@ void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
     }
 }
 
-void QtSaverWindow::Cover::mousePressEvent(QMouseEvent*) {
+bool QtSaverWindow::Cover::PassedToSaver(QSinglePointEvent* event) {
+    // The managed cover may lie under the saver's own window, and the compositor gives the pointer there to
+    // the managed window: the saver's window tells the picture from the background.
+    if (!managed_ || !saver_->isEnabled()) return false;
+    const QPointF at = saver_->mapFromGlobal(event->globalPosition());
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QWheelEvent mapped(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                           wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted());
+        saver_->wheelEvent(&mapped);
+        return true;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    QMouseEvent mapped(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                       mouse->modifiers());
+    if (mouse->type() == QEvent::MouseButtonPress) saver_->mousePressEvent(&mapped);
+    if (mouse->type() == QEvent::MouseButtonRelease) saver_->mouseReleaseEvent(&mapped);
+    if (mouse->type() == QEvent::MouseMove) saver_->mouseMoveEvent(&mapped);
+    return true;
+}
+
+void QtSaverWindow::Cover::mousePressEvent(QMouseEvent* event) {
+    if (PassedToSaver(event)) return;
     if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 
-void QtSaverWindow::Cover::mouseReleaseEvent(QMouseEvent*) {
+void QtSaverWindow::Cover::mouseReleaseEvent(QMouseEvent* event) {
+    if (PassedToSaver(event)) return;
     if (saver_->isEnabled() && saver_->events_.click) saver_->events_.click();
 }
 
 void QtSaverWindow::Cover::mouseMoveEvent(QMouseEvent* event) {
-    if (!saver_->isEnabled() || !saver_->events_.mouseMove) return;
+    if (PassedToSaver(event) || !saver_->isEnabled() || !saver_->events_.mouseMove) return;
     const QPointF at = SaverPosition(event->position());
     saver_->events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
-void QtSaverWindow::Cover::wheelEvent(QWheelEvent*) {
+void QtSaverWindow::Cover::wheelEvent(QWheelEvent* event) {
+    if (PassedToSaver(event)) return;
     if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 

@@ -82,8 +82,11 @@ private:
         QPointF SaverPosition(const QPointF& local) const {
             return saver_->mapFromGlobal(mapToGlobal(local)) * saver_->devicePixelRatioF();
         }
+        // Input on the managed cover is input on the saver's window where it lies; whether it went there.
+        bool PassedToSaver(QSinglePointEvent* event);
         QtSaverWindow* saver_;
         QPointer<QScreen> screen_;
+        bool managed_ = false;
     };
     // Every screen but the saver's own gets a cover, whenever screens come, go or change.
     void FollowScreens();

@@ -80,6 +80,7 @@ TEST_P(Wayland, AKeyEndsItFromEitherOutputsFocus) {
         // The compositor tells the program of the focus on its own time: type until the key counts.
         EXPECT_TRUE(WaitUntil([&] { return sway->Type({"x"}) && p->Wait(200ms).has_value(); }));
         EXPECT_EQ(p->Wait(kPatience), 0);
+        ASSERT_TRUE(sway->UnplugPointer());
     }
 }
 
@@ -140,15 +141,37 @@ TEST_P(Wayland, AnOutputThatComesIsCovered) {
 }
 
 TEST_P(Wayland, APointerOnEitherOutputCounts) {
-    if (!sway->HasPointer())
-        GTEST_SKIP()
-            << "sway's headless seat offers no pointer (no device, no virtual pointer tool in Debian): "
-               "clicks and moves on the covers are tested on X11 only";
-    // The compositor's own cursor commands move the seat's pointer: two moves on the second output.
-    auto p = Start(kGreyBounce);
-    sway->Run({"swaymsg", "seat", "seat0", "cursor", "set", "1400", "300"});
-    sway->Run({"swaymsg", "seat", "seat0", "cursor", "set", "1480", "380"});
-    EXPECT_EQ(p->Wait(kPatience), 0);
+    // The headless seat has no pointer of its own: a virtual one is plugged in once the program runs, as
+    // a mouse plugged in then (a pointer already there when it starts leaves its native window's background
+    // unpainted: a known fault).
+    std::string problem;
+    enum class Act { Moves, Click, Wheel };
+    struct Case {
+        const char* output;
+        QPoint at;
+        Act act;
+    };
+    for (const Case& c :
+         {Case{"HEADLESS-1", {300, 300}, Act::Moves}, Case{"HEADLESS-2", {1400, 300}, Act::Moves},
+          Case{"HEADLESS-1", {300, 300}, Act::Click}, Case{"HEADLESS-2", {1400, 300}, Act::Click},
+          Case{"HEADLESS-2", {1400, 300}, Act::Wheel}}) {
+        SCOPED_TRACE(std::string(c.output) + " " + std::to_string(static_cast<int>(c.act)));
+        auto p = Start(kGreyBounce);
+        ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
+        // The first move that reaches a window is only remembered; the pointer may rest where it already
+        // is. Clicks and the wheel count where it stands.
+        ASSERT_TRUE(sway->PointAt(c.at.x(), c.at.y()));
+        int step = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            ++step;
+            if (c.act == Act::Moves) sway->PointAt(c.at.x() + 7 * step, c.at.y() + 5 * step);
+            if (c.act == Act::Click) sway->Click();
+            if (c.act == Act::Wheel) sway->Wheel();
+            return p->Wait(200ms).has_value();
+        }));
+        EXPECT_EQ(p->Wait(kPatience), 0);
+        ASSERT_TRUE(sway->UnplugPointer());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, Wayland, testing::Values(Through::Wayland, Through::XWayland),
