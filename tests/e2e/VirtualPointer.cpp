@@ -47,8 +47,10 @@ enum Request : std::uint32_t {
     kButton = 2,
     kFrame = 4,
     kAxisSource = 5,
-    kAxisDiscrete = 7
+    kAxisDiscrete = 7,
+    kDestroy = 8
 };
+constexpr std::uint32_t kManagerDestroy = 1;
 constexpr std::uint32_t kButtonLeft = 0x110; // BTN_LEFT
 constexpr std::uint32_t kPressed = 1, kReleased = 0;
 constexpr std::uint32_t kVertical = 0, kWheel = 0;
@@ -127,6 +129,12 @@ int main(int argc, char** argv) {
     if (command == "hold")
         while (wl_display_dispatch(display) != -1) {
         }
+    // Nothing left behind for a leak checker.
+    wl_proxy_marshal_flags(pointer, kDestroy, nullptr, version, WL_MARSHAL_FLAG_DESTROY);
+    wl_proxy_marshal_flags(globals.manager, kManagerDestroy, nullptr, version, WL_MARSHAL_FLAG_DESTROY);
+    wl_seat_destroy(globals.seat);
+    wl_registry_destroy(registry);
+    wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;
 }

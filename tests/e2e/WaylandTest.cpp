@@ -48,11 +48,13 @@ protected:
         return !shot.isNull() && CountNear(shot, shot.rect(), kDialog, 12) > 10000;
     }
     // The face, whole, on `output` in every screenshot for `duration`; its neon lines' size when whole is
-    // `whole`.
+    // `whole` (the hurt face, shown for a moment at each edge, is of much the same size).
     bool FaceStaysWhole(const std::string& output, std::chrono::milliseconds duration, QSize whole) const {
         const auto end = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < end)
-            if (NeonBounds(sway->Shot(output)).size() != whole) return false;
+        while (std::chrono::steady_clock::now() < end) {
+            const QSize face = NeonBounds(sway->Shot(output)).size();
+            if (face.width() < whole.width() - 8 || face.height() < whole.height() - 8) return false;
+        }
         return true;
     }
 
@@ -123,7 +125,7 @@ TEST_P(Wayland, ThePrimarysNewModeIsFollowed) {
     EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90); })) << "the smaller primary is covered";
     EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "and the other output still";
     // Bouncing 5 pixels every 10 ms against the old edges, the face would leave the smaller output within
-    // two seconds. The second face, shown for a moment at each edge, is seen now and then: try again.
+    // two seconds.
     EXPECT_TRUE(WaitUntil([&] { return FaceStaysWhole("HEADLESS-1", 3s, whole); }))
         << "the face bounces within the new mode";
     ASSERT_EQ(sway->Run({"swaymsg", "output", "HEADLESS-1", "mode", "1024x768"}).status, 0);
