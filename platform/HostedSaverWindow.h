@@ -24,7 +24,6 @@ public:
     void ShowMaximized() override;
     int OuterWidth() const override { return width_; }
     int OuterHeight() const override { return height_; }
-    bool CountsAsScreen() const override { return true; }
     SystemKeyLock& KeyLock() override { return lock_; }
 
     // The daemon decides stacking, input and where its window is.

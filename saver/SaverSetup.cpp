@@ -120,7 +120,9 @@ void SaverLoad(Saver& saver) {
 }
 
 void SaverResize(Saver& saver) {
-    if (saver.window.CountsAsScreen()) ReadScreenSize(ScreenResolutionText(), saver.state);
+    // The window covers the screen: a new size after the load is a new mode of the screen (or of the window
+    // that stands for it), and the animation keeps to its new edges. The load reads it itself.
+    if (!saver.state.Loading) ReadScreenSize(ScreenResolutionText(), saver.state);
     if (!saver.state.PatternOn) return;
     saver.state.WindowWidthPx = saver.window.OuterWidth();
     saver.state.WindowHeightPx = saver.window.OuterHeight();

@@ -210,6 +210,17 @@ TEST(SaverResize, RecordsOnlyWhilePatternOn) {
     EXPECT_EQ(l.saver.state.WindowWidthPx, 800);
 }
 
+TEST(SaverResize, TakesTheScreensNewSize) {
+    Loaded l;
+    l.Load();
+    ASSERT_EQ(l.saver.state.ScreenWidth, 640);
+    l.f.sys.screenWidth = 800;
+    l.f.sys.screenHeight = 600;
+    SaverResize(l.saver);
+    EXPECT_EQ(l.saver.state.ScreenWidth, 800);
+    EXPECT_EQ(l.saver.state.ScreenHeight, 600);
+}
+
 TEST(TileBackground, InclusiveBoundsGive13By13Copies) {
     Loaded l;
     l.saver.state.PatternOn = true;
