@@ -142,7 +142,9 @@ void EdgeEvent(Saver& saver, EdgeForm form) {
     if (s.SoundOn && soundAllowed) {
         std::string sound = ReadSetting(setting::kSound);
         if (sound.empty()) sound = setting::kDefaultSound;
-        win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
+        // A sound that cannot be played leaves the edge silent, as on Windows; a file that cannot be read
+        // has been said once by the platform.
+        (void)win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
     }
     if (!s.SoundOn) {
         const double seconds = Val(ReadSetting(setting::kTime4Pic2));

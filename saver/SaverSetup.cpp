@@ -36,6 +36,13 @@ bool NamesAFile(const std::string& value) {
     return !value.empty() && value != value::kNoPictureFile;
 }
 
+// A picture the settings name that cannot be shown leaves its holder as it was, as the design has it; the
+// saver has no window to say so in, so standard error hears why, once a run for each file.
+void LoadNamedPicture(platform::PictureHolder& holder, const std::string& file) {
+    if (platform::Status loaded = holder.LoadPicture(file); !loaded)
+        platform::Current().ReportProblemOnce(file, loaded.reason());
+}
+
 void PrepareBackground(Saver& saver) {
     SaverState& s = saver.state;
     std::string colour = ReadSetting(setting::kColour);
@@ -46,7 +53,7 @@ void PrepareBackground(Saver& saver) {
         if (file == caption::kNoBackgroundPicture) file.clear();
         platform::PictureHolder& pattern = saver.window.PatternPicture();
         if (file.empty()) pattern.SetBackColor(0);
-        if (!file.empty()) pattern.LoadPicture(file);
+        if (!file.empty()) LoadNamedPicture(pattern, file);
         s.TileWidth = static_cast<std::int16_t>(pattern.Width());
         s.TileHeight = static_cast<std::int16_t>(pattern.Height());
         s.PatternOn = true;
@@ -79,7 +86,7 @@ void SaverLoad(Saver& saver) {
         std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
 
     if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
-        w.MainPicture().LoadPicture(picture);
+        LoadNamedPicture(w.MainPicture(), picture);
 
     Randomize(saver.random, win::Timer());
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd(saver.random) * s.ScreenHeight)));
@@ -89,11 +96,12 @@ void SaverLoad(Saver& saver) {
     // followed it moves up into that place and goes as well.
     constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    // A menu that lacks them already offers no close command either.
+    (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
-        w.SecondPicture().LoadPicture(picture2);
+        LoadNamedPicture(w.SecondPicture(), picture2);
 
     s.SoundOn = win::waveOutGetNumDevs() > 0;
     std::string mute = ReadSetting(setting::kMute);
@@ -112,7 +120,9 @@ void SaverLoad(Saver& saver) {
 }
 
 void SaverResize(Saver& saver) {
-    if (saver.window.CountsAsScreen()) ReadScreenSize(ScreenResolutionText(), saver.state);
+    // The window covers the screen: a new size after the load is a new mode of the screen (or of the window
+    // that stands for it), and the animation keeps to its new edges. The load reads it itself.
+    if (!saver.state.Loading) ReadScreenSize(ScreenResolutionText(), saver.state);
     if (!saver.state.PatternOn) return;
     saver.state.WindowWidthPx = saver.window.OuterWidth();
     saver.state.WindowHeightPx = saver.window.OuterHeight();
@@ -124,9 +134,10 @@ void TileBackground(Saver& saver, win::HDC dest) {
     // A tile without size would never get past the first column.
     if (s.TileWidth <= 0 || s.TileHeight <= 0) return;
     win::HDC source = saver.window.PatternPicture().hDC();
+    // A copy fails only for a context that draws nothing, whose window then shows its back colour.
     for (std::int32_t y = 0; y <= s.WindowHeightPx; y += s.TileHeight)
         for (std::int32_t x = 0; x <= s.WindowWidthPx; x += s.TileWidth)
-            win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
+            (void)win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
 }
 
 void ConnectSaverWindow(Saver& saver) {

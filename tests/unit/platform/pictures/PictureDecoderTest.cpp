@@ -67,7 +67,8 @@ TEST(DecodePicture, EveryGoodBmpOfTheSuite) {
     for (const char* name : {"pal1.bmp", "pal4.bmp", "pal4rle.bmp", "pal8.bmp", "pal8rle.bmp", "pal8os2.bmp",
                              "pal8v4.bmp", "pal8v5.bmp", "rgb16.bmp", "rgb16-565.bmp", "rgb24.bmp",
                              "rgb32.bmp", "rgb32bf.bmp", "pal8topdown.bmp", "pal8w124.bmp", "pal8w125.bmp"}) {
-        auto image = platform::DecodePictureFile(Picture(std::string("bmpsuite/g/") + name));
+        auto image =
+            platform::DecodePictureFile(Picture(std::string("bmpsuite/g/") + name)).value_or(nullptr);
         ASSERT_TRUE(image) << name;
         EXPECT_GT(image->width(), 0) << name;
     }
@@ -88,7 +89,7 @@ TEST(DecodePicture, DibWithoutItsFileHeader) {
 }
 
 TEST(DecodePicture, IconsAndMetafiles) {
-    auto icon = platform::DecodePictureFile(Picture("pillow/hopper.ico"));
+    auto icon = platform::DecodePictureFile(Picture("pillow/hopper.ico")).value_or(nullptr);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(16, 16));
     std::vector<std::string> metafiles = {"pillow/drawing.wmf"};
@@ -98,11 +99,11 @@ TEST(DecodePicture, IconsAndMetafiles) {
 #endif
     for (const std::string& file : metafiles) {
         SharedCore busy; // what else the machine does has no say
-        auto wmf = platform::DecodePictureFile(Picture(file));
+        auto wmf = platform::DecodePictureFile(Picture(file)).value_or(nullptr);
         ASSERT_TRUE(wmf) << file;
         EXPECT_GT(wmf->width(), 10) << file;
     }
-    auto drawing = platform::DecodePictureFile(Picture("pillow/drawing.wmf"));
+    auto drawing = platform::DecodePictureFile(Picture("pillow/drawing.wmf")).value_or(nullptr);
     EXPECT_EQ(drawing->size(), QSize(83, 83));
 }
 
@@ -162,7 +163,7 @@ std::string IconFile(const std::vector<IconEntry>& entries) {
 
 TEST(DecodePicture, AnIconShowsItsImageOfTheSystemIconSizeInItsDeepestColours) {
     // 16 px red first, then 32 px in 16 colours (blue) and in true colour (green), 48 and 64 px.
-    auto icon = platform::DecodePictureFile(Picture("icons/sizes.ico"));
+    auto icon = platform::DecodePictureFile(Picture("icons/sizes.ico")).value_or(nullptr);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(32, 32));
     EXPECT_EQ(QColor(icon->pixel(5, 5)), QColor(0, 255, 0));
