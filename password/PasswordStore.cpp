@@ -1,5 +1,6 @@
 #include "password/PasswordStore.h"
 
+#include "store/SettingReadings.h"
 #include "store/SettingsStore.h"
 
 namespace {
@@ -62,8 +63,7 @@ bool MatchesStoredPassword(std::string_view plainEntry) {
 }
 
 std::string ReadStoredPassword() {
-    if (ReadIniInt(setting::kPWProtected.section, setting::kPWProtected.name, 0, kIniFile) == 1)
-        return ReadSetting(setting::kPassword);
+    if (IsOnAsNumber(setting::kPWProtected)) return ReadSetting(setting::kPassword);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "common/Random.h"
 #include "common/WaitSeconds.h"
 #include "platform/Win.h"
+#include "store/SettingReadings.h"
 #include "store/SettingsStore.h"
 
 #include <cmath>
@@ -140,12 +141,11 @@ void EdgeEvent(Saver& saver, EdgeForm form) {
     // At the right and bottom edges the horizontal and vertical forms play no sound.
     const bool soundAllowed = form == EdgeForm::Bounce || !s.TravelForward;
     if (s.SoundOn && soundAllowed) {
-        std::string sound = ReadSetting(setting::kSound);
-        if (sound.empty()) sound = setting::kDefaultSound;
+        const std::string sound = ReadFileName(setting::kSound).value_or(std::string());
         win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
     }
     if (!s.SoundOn) {
-        const double seconds = Val(ReadSetting(setting::kTime4Pic2));
+        const double seconds = ReadNumber(setting::kTime4Pic2);
         WaitSeconds(form == EdgeForm::Vertical ? static_cast<float>(CInt(seconds))
                                                : static_cast<float>(seconds));
     }
