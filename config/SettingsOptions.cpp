@@ -9,50 +9,6 @@
 
 namespace {
 
-std::optional<MethodChoice> MethodNamed(std::string_view word) {
-    if (word == value::kHorizontal) return MethodChoice::Horizontal;
-    if (word == value::kVertical) return MethodChoice::Vertical;
-    if (word == value::kRandom) return MethodChoice::Random;
-    if (word == value::kBounce) return MethodChoice::Bounce;
-    return std::nullopt;
-}
-
-std::string_view MethodWord(MethodChoice method) {
-    switch (method) {
-    case MethodChoice::Vertical:
-        return value::kVertical;
-    case MethodChoice::Random:
-        return value::kRandom;
-    case MethodChoice::Bounce:
-        return value::kBounce;
-    case MethodChoice::Horizontal:
-        break;
-    }
-    return value::kHorizontal;
-}
-
-std::optional<MusicChoice> MusicNamed(std::string_view word) {
-    if (word == value::kMidi) return MusicChoice::Midi;
-    if (word == value::kCdAudio) return MusicChoice::CdAudio;
-    if (word == value::kNoMusic) return MusicChoice::None;
-    if (word == value::kOtherMusic) return MusicChoice::Other;
-    return std::nullopt;
-}
-
-std::string_view MusicWord(MusicChoice music) {
-    switch (music) {
-    case MusicChoice::Midi:
-        return value::kMidi;
-    case MusicChoice::CdAudio:
-        return value::kCdAudio;
-    case MusicChoice::Other:
-        return value::kOtherMusic;
-    case MusicChoice::None:
-        break;
-    }
-    return value::kNoMusic;
-}
-
 std::optional<std::string> UnlessEmpty(std::string text) {
     if (text.empty()) return std::nullopt;
     return text;
@@ -85,8 +41,8 @@ OptionsShown ReadOptionsShown() {
     shown.picture2Caption = UnlessEmpty(ReadSetting(setting::kPicture2));
     shown.soundCaption = UnlessEmpty(ReadSetting(setting::kSound));
     shown.mute = IsOn(setting::kMute);
-    shown.method = MethodNamed(ReadSetting(setting::kMethod));
-    shown.music = MusicNamed(ReadSetting(setting::kBackgroundMusic));
+    shown.method = ReadChoice(setting::kMethod);
+    shown.music = ReadChoice(setting::kBackgroundMusic);
     shown.musicFileCaption =
         UnlessEmpty(ReadSetting(setting::kBackgroundMusicFile)).value_or(std::string(caption::kNoFile));
     shown.secondsText = ReadTextAtLeastLowest(setting::kTime4Pic2);
@@ -121,7 +77,7 @@ SaveOutcome WriteOptions(const OptionsEdited& o) {
     if (o.picture2Caption == caption::kPicture2Nothing) write(setting::kPicture2, {});
     if (o.soundCaption == caption::kSoundNothing) write(setting::kSound, {});
     write(setting::kMute, Flag(setting::kMute, o.mute));
-    write(setting::kMethod, MethodWord(o.method));
+    write(setting::kMethod, WordFor(setting::kMethod, o.method));
     if (!InRange(o.seconds, setting::kTime4Pic2.range)) {
         // The writes made so far stay; that they could not be made matters more than the range.
         written = batch.Commit() != 0 && written;
@@ -132,11 +88,11 @@ SaveOutcome WriteOptions(const OptionsEdited& o) {
     write(setting::kIgnoreMouse, Flag(setting::kIgnoreMouse, o.ignoreMouse));
     write(setting::kIgnoreKeyboard, Flag(setting::kIgnoreKeyboard, o.ignoreKeyboard));
     write(setting::kBackgroundMusicFile, o.musicFileCaption);
-    write(setting::kBackgroundMusic, MusicWord(o.music));
+    write(setting::kBackgroundMusic, WordFor(setting::kBackgroundMusic, o.music));
     write(setting::kKeepLog, Flag(setting::kKeepLog, o.keepLog));
     if (NamesAFile(o.swatchCaption, caption::kNoBackgroundPicture)) {
         write(setting::kPatternFile, o.swatchCaption);
-        write(setting::kColour, value::kPattern);
+        write(setting::kColour, setting::kColour.pattern);
     }
     written = batch.Commit() != 0 && written;
     return written ? SaveOutcome::Saved : SaveOutcome::NotWritten;

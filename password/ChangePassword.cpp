@@ -69,8 +69,8 @@ void ChangePasswordDialog::Okay() {
         break;
     case PasswordChange::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
-        const bool written =
-            StorePassword(EncodePassword(newEntry)) && WriteSetting(setting::kPWProtected, value::kOff) != 0;
+        const bool written = StorePassword(EncodePassword(newEntry)) &&
+                             WriteSetting(setting::kPWProtected, setting::kPWProtected.off) != 0;
         if (batch.Commit() == 0 || !written) return NotSaved();
         break;
     }

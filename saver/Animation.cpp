@@ -5,7 +5,6 @@
 #include "common/WaitSeconds.h"
 #include "platform/Win.h"
 #include "store/SettingReadings.h"
-#include "store/SettingsStore.h"
 
 #include <cmath>
 
@@ -26,15 +25,20 @@ void AnimationTick(Saver& saver) {
         explicit Busy(bool& f) : flag(f) { flag = true; }
         ~Busy() { flag = false; }
     } busy(saver.inTick);
-    const std::string method = ReadSetting(setting::kMethod);
-    if (method == value::kRandom)
+    switch (ReadChoice(setting::kMethod).value_or(MethodChoice::Horizontal)) {
+    case MethodChoice::Random:
         RandomStep(saver);
-    else if (method == value::kVertical)
+        break;
+    case MethodChoice::Vertical:
         VerticalStep(saver);
-    else if (method == value::kBounce)
+        break;
+    case MethodChoice::Bounce:
         BounceStep(saver);
-    else
+        break;
+    case MethodChoice::Horizontal:
         HorizontalStep(saver);
+        break;
+    }
 }
 
 void BounceStep(Saver& saver) {

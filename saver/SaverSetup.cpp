@@ -7,7 +7,6 @@
 #include "saver/Input.h"
 #include "saver/Music.h"
 #include "store/SettingReadings.h"
-#include "store/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +94,7 @@ void SaverLoad(Saver& saver) {
     PrepareBackground(saver);
     StartMusicAtLoad(saver);
 
-    if (ReadSetting(setting::kMethod) == value::kBounce) {
+    if (ReadChoice(setting::kMethod) == MethodChoice::Bounce) {
         Randomize(saver.random, win::Timer());
         s.BounceDirection =
             static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd(saver.random) * 4));

@@ -2,7 +2,6 @@
 
 #include "platform/Win.h"
 #include "store/SettingReadings.h"
-#include "store/SettingsStore.h"
 
 #include <cstdio>
 

@@ -3,7 +3,10 @@
 // Readers and writers name them from here only, so that both sides spell them alike.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 inline constexpr std::string_view kIniFile = "control.ini";
 inline constexpr std::string_view kSaverSection = "Screen Saver.Vemo's";
@@ -24,8 +27,8 @@ struct FlagSetting : SettingKey {
     std::string_view on, off;
 };
 
-// A number, kept as decimal text; its value is the number the text begins with (none: 0). The saver takes
-// zero as `whenZero` and keeps the rounded value in `range`.
+// A number, kept as decimal text; its value is the number the text begins with (none: 0). Read as a whole
+// number, zero stands for `whenZero` and the rest is kept in `range`.
 struct NumberSetting : SettingKey {
     SettingRange range;
     int whenZero;
@@ -36,6 +39,15 @@ struct FileSetting : SettingKey {
     std::string_view noFile;
     std::string_view whenNone;
 };
+
+// One of a few words, each standing for one choice. Any other text, or none, is no choice: each reader
+// says what that means.
+template <typename Choice, std::size_t N> struct ChoiceSetting : SettingKey {
+    std::array<std::pair<std::string_view, Choice>, N> words;
+};
+
+enum class MethodChoice { Horizontal, Vertical, Random, Bounce };
+enum class MusicChoice { Midi, CdAudio, None, Other };
 
 // A decimal RGB number, or one of two words.
 struct ColourSetting : SettingKey {
@@ -103,11 +115,15 @@ inline constexpr FileSetting kPicture2{{kSaverSection, "Picture2"}, value::kNoPi
 inline constexpr FileSetting kSound{{kSaverSection, "Sound"}, {}, "ow!.wav"};
 // On: no edge sound; off: edge sound; neither: as the wave-output devices allow.
 inline constexpr FlagSetting kMute{{kSaverSection, "Mute"}, value::kTrue, value::kFalse};
-// One of the method words; missing or any other text moves horizontally.
-inline constexpr SettingKey kMethod{kSaverSection, "Method"};
+// Missing or any other text: the saver moves horizontally, the dialog keeps its designed choice.
+inline constexpr ChoiceSetting<MethodChoice, 4> kMethod{{kSaverSection, "Method"},
+                                                        {{{value::kHorizontal, MethodChoice::Horizontal},
+                                                          {value::kVertical, MethodChoice::Vertical},
+                                                          {value::kRandom, MethodChoice::Random},
+                                                          {value::kBounce, MethodChoice::Bounce}}}};
 // Seconds for the second picture when no sound plays: the saver waits the number read, as it is; the
 // dialog shows the text, or the lowest when its number is below.
-inline constexpr NumberSetting kTime4Pic2{{kSaverSection, "Time4Pic2"}, {1, 60}, 0};
+inline constexpr NumberSetting kTime4Pic2{{kSaverSection, "Time4Pic2"}, {1, 60}, 1};
 // A decimal RGB number (missing: black), the pattern word, or the no-colour text (black).
 inline constexpr ColourSetting kColour{
     {kSaverSection, "Colour"}, value::kPattern, value::kNoBackgroundColour};
@@ -115,8 +131,12 @@ inline constexpr ColourSetting kColour{
 inline constexpr FileSetting kPatternFile{{kSaverSection, "Pattern File"}, caption::kNoBackgroundPicture, {}};
 inline constexpr FlagSetting kIgnoreMouse{{kSaverSection, "Ignore Mouse"}, value::kTrue, value::kFalse};
 inline constexpr FlagSetting kIgnoreKeyboard{{kSaverSection, "Ignore Keyboard"}, value::kTrue, value::kFalse};
-// One of the music words; missing: no music.
-inline constexpr SettingKey kBackgroundMusic{kSaverSection, "Background Music"};
+// Missing or any other text: no music, and the dialog keeps its designed choice.
+inline constexpr ChoiceSetting<MusicChoice, 4> kBackgroundMusic{{kSaverSection, "Background Music"},
+                                                                {{{value::kMidi, MusicChoice::Midi},
+                                                                  {value::kCdAudio, MusicChoice::CdAudio},
+                                                                  {value::kNoMusic, MusicChoice::None},
+                                                                  {value::kOtherMusic, MusicChoice::Other}}}};
 // The MIDI or wave file, or the label's "nothing" caption; the player is given it as it stands.
 inline constexpr SettingKey kBackgroundMusicFile{kSaverSection, "Background Music File"};
 // The saver window takes off and missing as off, on as on, and any other text as asking for the password

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "store/SettingKeys.h"
+#include "store/SettingsStore.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class FlagState { On, Off, Missing, Other };
 
@@ -17,6 +19,26 @@ FlagState ReadFlag(const FlagSetting& flag);
 bool IsOn(const FlagSetting& flag);
 // The profile's integer reading of the value is the on word's number; missing is off.
 bool IsOnAsNumber(const FlagSetting& flag);
+
+// The choice a word stands for, and the word a choice is written as.
+template <typename Choice, std::size_t N>
+constexpr std::optional<Choice> ChoiceNamed(const ChoiceSetting<Choice, N>& setting, std::string_view word) {
+    for (const auto& [name, choice] : setting.words)
+        if (name == word) return choice;
+    return std::nullopt;
+}
+template <typename Choice, std::size_t N>
+constexpr std::string_view WordFor(const ChoiceSetting<Choice, N>& setting, Choice choice) {
+    for (const auto& [name, named] : setting.words)
+        if (named == choice) return name;
+    return {};
+}
+
+// The choice whose word the value is, exactly.
+template <typename Choice, std::size_t N>
+std::optional<Choice> ReadChoice(const ChoiceSetting<Choice, N>& setting) {
+    return ChoiceNamed(setting, ReadSetting(setting));
+}
 
 // The number the value begins with: leading blanks skipped, a sign, digits, a decimal point; 0 for a
 // missing value or one that begins with anything else.
