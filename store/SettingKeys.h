@@ -1,6 +1,7 @@
-// Every setting the system keeps in control.ini: its section and key, the words its values are made of, what
-// a missing value stands for, and the fixed captions that the settings dialog shows in place of a file.
-// Readers and writers name them from here only, so that both sides spell them alike.
+// Every setting the system keeps in control.ini: its section and key, the words its values are made of, its
+// range, what a missing value stands for, and the fixed captions that the settings dialog shows in place of
+// a file. Readers (through store/SettingReadings.h) and writers name them from here only, so that both sides
+// spell them alike.
 #pragma once
 
 #include <array>
