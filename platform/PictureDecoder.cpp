@@ -4,6 +4,7 @@
 #include "platform/MagickLibrary.h"
 #include "platform/MediaFile.h"
 #include "platform/MetafileTimeLimit.h"
+#include "platform/Modules.h"
 #include "platform/PlainBitmap.h"
 #include "platform/Termination.h"
 
@@ -17,13 +18,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -230,50 +234,88 @@ bool ReadFully(int fd, char* out, std::size_t size, std::chrono::steady_clock::t
     return true;
 }
 
+// A copy of `fd` numbered 3 or above, so that putting it at 0 or 1 cannot overwrite the other. Safe
+// between fork and exec.
+int AboveStandard(int fd) {
+    return ::fcntl(fd, F_DUPFD, 3);
+}
+
+// A memory file holding `bytes`, read from its start.
+int MemoryFileOf(std::string_view bytes) {
+    const int fd = ::memfd_create("vemosss-metafile", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
-    // Loaded and set up here, so that the drawing child only draws.
-    const MagickLibrary* magick = Magick();
-    if (!magick) return nullptr;
-    magick->initialise(kMaxPictureSide);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
-    pid_t parent = ::getpid();
-    pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
+    const std::string program = ModuleDirectory() + "/vemosss-draw-metafile";
+    if (::access(program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "vemosss: this picture cannot be read: %s: %s\n", program.c_str(),
+                     std::strerror(errno));
         return nullptr;
     }
+    const int input = MemoryFileOf(bytes);
+    if (input < 0) return nullptr;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        ::close(input);
+        return nullptr;
+    }
+    // Everything the child needs is made before the fork: between fork and exec it may only make calls
+    // that are safe in a copy of a program with threads.
+    char name[] = "vemosss-draw-metafile";
+    char* const argv[] = {name, nullptr};
+    const rlimit limit = MetafileDrawingLimit();
+    sigset_t none;
+    sigemptyset(&none);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
     if (child == 0) {
         // Ends with the program, however the program ends.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
-        for (int sig : kTerminationSignals) std::signal(sig, SIG_DFL);
-        ::close(fds[0]);
-        if (!LimitMetafileDrawing()) ::_exit(1);
-        auto image = DecodeWithMagick(*magick, bytes, "WMF");
-        std::int32_t size[2] = {image ? image->width() : 0, image ? image->height() : 0};
-        bool ok = ::write(fds[1], size, sizeof size) == sizeof size;
-        for (int y = 0; ok && image && y < image->height(); ++y) {
-            const char* line = reinterpret_cast<const char*>(image->constScanLine(y));
-            std::size_t left = static_cast<std::size_t>(image->width()) * 4;
-            while (ok && left > 0) {
-                ssize_t n = ::write(fds[1], line, left);
-                ok = n > 0;
-                line += ok ? n : 0;
-                left -= ok ? static_cast<std::size_t>(n) : 0;
-            }
-        }
-        ::_exit(ok ? 0 : 1);
+        const int in = AboveStandard(input), out = AboveStandard(fds[1]);
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(1);
+        // The program's own handlers would tell the program, through the pipe the child shares, of a signal
+        // meant for the child; and the child has the signal mask of the thread that forked it, which the
+        // drawing program would keep.
+        for (int sig : kTerminationSignals) ::sigaction(sig, &byDefault, nullptr);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (::setrlimit(RLIMIT_CPU, &limit) != 0) ::_exit(1);
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
     }
+    ::close(input);
     ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return nullptr;
+    }
     // The child ends itself at its processor-time limit; this only ends a wait for one that stalls.
     auto deadline = std::chrono::steady_clock::now() + kMetafileWallClockBound;
     std::int32_t size[2] = {0, 0};
     std::shared_ptr<const QImage> result;
     if (ReadFully(fds[0], reinterpret_cast<char*>(size), sizeof size, deadline) &&
         SizeAcceptable(size[0], size[1])) {
-        QImage image(size[0], size[1], QImage::Format_ARGB32_Premultiplied);
+        QImage image(size[0], size[1], QImage::Format_ARGB32);
         bool ok = !image.isNull();
         for (int y = 0; ok && y < size[1]; ++y)
             ok = ReadFully(fds[0], reinterpret_cast<char*>(image.scanLine(y)),

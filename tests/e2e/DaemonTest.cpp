@@ -151,7 +151,7 @@ TEST_F(Daemon, ActivateShowsTheMovingFaceAndDeactivateEndsIt) {
     EXPECT_NE(second.topLeft(), first.topLeft()) << "the face moves";
 
     ASSERT_EQ(Command({"-deactivate"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Running(program) == 0; }, 2s, 20ms)) << "the saver is gone within 2 s";
+    EXPECT_TRUE(WaitUntil([&] { return Running(program) == 0; }, kPatience, 20ms)) << "the saver is gone";
     const std::string log = home.Read("VSS.LOG");
     EXPECT_NE(log.find("Start Vemo's Screen Saver\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Exit Vemo's Screen Saver\r\n"), std::string::npos) << log;

@@ -273,6 +273,23 @@ std::optional<std::string> Saver::WaitForWindowNamed(const std::string& pattern,
     return window;
 }
 
+bool Saver::WaitForTheSecondPicturesWait(std::chrono::milliseconds timeout) const {
+    QImage last = Screenshot();
+    auto since = std::chrono::steady_clock::now();
+    return WaitUntil(
+        [&] {
+            QImage screen = Screenshot();
+            if (CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 0) return true;
+            if (screen != last) {
+                last = std::move(screen);
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - since >= 1s;
+        },
+        timeout, 0ms);
+}
+
 std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto window = WaitForWindow(timeout);
@@ -375,6 +392,23 @@ int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance
                 ++count;
         }
     return count;
+}
+
+QRect BoundsNear(const QImage& image, QRgb colour, int tolerance) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+bool CutOffAtTheBottom(const QImage& screen, const QRect& shown) {
+    return !shown.isEmpty() && shown.bottom() == screen.height() - 1;
 }
 
 QRect NeonBounds(const QImage& image) {

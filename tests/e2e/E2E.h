@@ -104,6 +104,11 @@ public:
     // The saver's window, once it shows the face and has handled what came before: it has painted and gone
     // topmost, so it holds the keyboard and takes input.
     std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
+    // Waits until the second picture's wait (Time4Pic2, muted) has begun after an edge: the hurt face shows
+    // (the only face with red in it), or, where the first edge came with the picture cut off by the bottom
+    // of the screen (it starts at a random height), nothing moves for a second, when otherwise the face
+    // moves every tick. Whether it began.
+    bool WaitForTheSecondPicturesWait(std::chrono::milliseconds timeout = kPatience) const;
     // Waits until the program has handled every event sent to it before the call (WaitForEventsHandled in
     // XQuery.h), asking whichever window it shows: its saver window is made anew when it goes topmost.
     bool WaitForEventsHandled(std::chrono::milliseconds timeout = kPatience) const;
@@ -139,5 +144,10 @@ private:
 int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24);
 // Bright, saturated pixels: the neon lines of the built-in faces.
 QRect NeonBounds(const QImage& image);
+// The bounds of the pixels of `image` close to `colour`.
+QRect BoundsNear(const QImage& image, QRgb colour, int tolerance);
+// The saver starts its picture at a random row of the whole screen's height, so that it may begin cut off
+// by the bottom edge: whether `shown`, the part of a picture on `screen`, reaches the bottom row.
+bool CutOffAtTheBottom(const QImage& screen, const QRect& shown);
 
 } // namespace e2e

@@ -35,8 +35,9 @@ TEST_F(IconPictures, TheMovingPictureIsTheIconsImageOfThirtyTwoPixels) {
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     QRect shown;
     EXPECT_TRUE(WaitUntil([&] {
-        shown = Exactly(saver.Screenshot(), kIconSizeImage);
-        return shown.size() == QSize(32, 32);
+        const QImage screen = saver.Screenshot();
+        shown = Exactly(screen, kIconSizeImage);
+        return shown.size() == QSize(32, 32) || (shown.width() == 32 && CutOffAtTheBottom(screen, shown));
     })) << "green shows at "
         << shown.width() << " x " << shown.height();
 }

@@ -145,11 +145,8 @@ TEST_F(Input, InputDuringTheSecondPicturesWaitEndsTheSaverAtOnce) {
                     "Time4Pic2=30\r\n");
         auto p = waiting.Start({"/s"});
         ASSERT_TRUE(waiting.WaitForWindow()) << p->Stderr();
-        // The hurt face is the only one with red in it: the wait has begun.
-        ASSERT_TRUE(WaitUntil([&] {
-            const QImage screen = waiting.Screenshot();
-            return CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20;
-        })) << "no edge event seen";
+        ASSERT_TRUE(waiting.WaitForEventsHandled()) << "the saver runs its ticks";
+        ASSERT_TRUE(waiting.WaitForTheSecondPicturesWait()) << "no edge event seen";
         waiting.Xdotool(input);
         EXPECT_EQ(p->Wait(3s), 0) << "the saver ended during the wait";
         EXPECT_TRUE(waiting.WaitForLog(" - Exit Vemo's Screen Saver\r\n")) << waiting.Log();

@@ -33,8 +33,10 @@ TEST_F(Installed, PutsEveryFileInPlace) {
           "share/doc/vemosss/copyright", "share/doc/vemosss/changelog.gz",
           "share/xscreensaver/config/vemosss.xml", "share/metainfo/invalid.vemosss.vemosss.metainfo.xml"})
         EXPECT_TRUE(std::filesystem::exists(prefix.File(file))) << file;
-    // The modules that bring ImageMagick, SDL's audio, SDL_mixer and libcdio when a file needs them.
-    for (const char* module : {"vemosss-magick.so", "vemosss-audio.so", "vemosss-mixer.so"}) {
+    // The modules that bring ImageMagick, SDL's audio, SDL_mixer and libcdio when a file needs them, and the
+    // program that draws metafiles.
+    for (const char* module :
+         {"vemosss-magick.so", "vemosss-audio.so", "vemosss-mixer.so", "vemosss-draw-metafile"}) {
         bool found = false;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path()))
             found = found ||
@@ -76,17 +78,20 @@ TEST_F(Installed, FindsItsDefaultSoundInItsDataFolder) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
-// A metafile as the picture: drawn by the ImageMagick module, found from where the program is installed.
+// A metafile as the picture: drawn by its drawing program, found from where the program is installed.
 TEST_F(Installed, ShowsAMetafileThroughItsModule) {
     saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\nPicture=" +
               Fixture("pictures/pillow/drawing.wmf") + "\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
-    // The drawing is mostly red: 5000 of its 83 x 83 pixels.
+    // The drawing is mostly red: 5000 of its 83 x 83 pixels, all of its width where it starts cut off.
     int red = 0;
+    QRect shown;
     EXPECT_TRUE(WaitUntil([&] {
         const QImage screen = saver.Screenshot();
-        return (red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8)) > 4000;
+        red = CountNear(screen, screen.rect(), qRgb(255, 0, 0), 8);
+        shown = BoundsNear(screen, qRgb(255, 0, 0), 8);
+        return red > 4000 || (CutOffAtTheBottom(screen, shown) && shown.width() > 75);
     })) << red
         << " red pixels: " << p->Stderr();
     p->Signal(SIGTERM);

@@ -100,24 +100,7 @@ TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond)
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     ASSERT_TRUE(saver.WaitForEventsHandled()) << "the saver runs its ticks";
-    // The second picture is up: the hurt face shows (the only one with red in it), or, where the first edge
-    // came with the picture still below the screen (it starts at a random height), nothing moves for a
-    // second, when otherwise the face moves a step every tick.
-    QImage last = saver.Screenshot();
-    auto since = Clock::now();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            QImage screen = saver.Screenshot();
-            if (CountNear(screen, screen.rect(), qRgb(255, 40, 40), 40) > 20) return true;
-            if (screen != last) {
-                last = std::move(screen);
-                since = Clock::now();
-                return false;
-            }
-            return Clock::now() - since >= 1s;
-        },
-        kPatience, 0ms))
-        << "no edge event seen";
+    ASSERT_TRUE(saver.WaitForTheSecondPicturesWait()) << "no edge event seen";
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(1s), 0);
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
