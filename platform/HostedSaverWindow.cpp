@@ -68,6 +68,9 @@ void HostedSaverWindow::CanvasFailed() {
     // Another program's window can be drawn on only from the server side: once more with a new
     // connection, or not at all.
     canvas_.reset();
+    // With the display gone the window is not what went: the toolkit ends the program, with status 1, as
+    // soon as it reads from its own connection.
+    if (xcb_connection_has_error(connection_)) return;
     if (!retried_) {
         retried_ = true;
         DrawOnServer(XcbCanvas::Create(connection_, window_));
