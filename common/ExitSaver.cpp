@@ -12,7 +12,9 @@ void ExitSaver(platform::SaverWindow& saverWindow) {
     saverWindow.KeyLock().SetSwitch(true);
     while (win::ShowCursor(true) < 0) {
     }
-    win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
+    // Refused only without the toolkit, when the desktop's saver was never held; a hold over D-Bus also
+    // ends with the process.
+    (void)win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
     platform::Current().EndProcess(0);
     // Not reached: the compiler does not take [[noreturn]] on a virtual call as given.
     std::abort();

@@ -63,7 +63,7 @@ void LogOptionsDialog::Okay() {
     if (!WriteSetting(setting::kLogFile, path)) {
         Problem(QStringLiteral("The log file's name could not be saved to %1 (%2).")
                     .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
-                         QString::fromStdString(platform::Current().ProfileWriteProblem())));
+                         QString::fromStdString(platform::Current().LastProfileWrite().reason())));
         return;
     }
     Close();
@@ -95,9 +95,11 @@ void LogOptionsDialog::Browse() {
 
 void LogOptionsDialog::ViewLog() {
     // The path is one argument of an argument vector: no text in the box can run a command.
-    std::string why;
-    if (!platform::Current().StartProgram("notepad.exe", {platform::StoredTextOf(ui_->pathBox)}, &why))
-        Problem(QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(why)));
+    if (platform::Status started =
+            platform::Current().StartProgram("notepad.exe", {platform::StoredTextOf(ui_->pathBox)});
+        !started)
+        Problem(
+            QStringLiteral("The log could not be shown: %1.").arg(QString::fromStdString(started.reason())));
 }
 
 void LogOptionsDialog::ClearLog() {

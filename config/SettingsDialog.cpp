@@ -409,7 +409,7 @@ bool SettingsDialog::SaveOptions() {
                      QStringLiteral("The options could not be saved to %1 (%2). Check that the folder exists "
                                     "and can be written, then try again.")
                          .arg(QString::fromStdString(WindowsDirWithSlash() + std::string(kIniFile)),
-                              QString::fromStdString(platform::Current().ProfileWriteProblem())),
+                              QString::fromStdString(platform::Current().LastProfileWrite().reason())),
                      QStringLiteral("Options not saved"), platform::MsgIcon::Exclamation,
                      platform::MsgButtons::Ok);
     return false;

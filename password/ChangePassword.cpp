@@ -50,6 +50,8 @@ void ChangePasswordDialog::Load() {
 }
 
 void ChangePasswordDialog::Okay() {
+    ui_->messageLine->setToolTip({});
+    // The boxes take only what Windows-1252 holds (their validator), so every entry converts.
     auto bytes = [](QLineEdit* box) { return platform::ToAnsi(box->text()).value_or(std::string()); };
     const std::string oldEntry = bytes(ui_->oldBox), newEntry = bytes(ui_->newBox),
                       reentry = bytes(ui_->reenterBox);
@@ -65,24 +67,28 @@ void ChangePasswordDialog::Okay() {
         ui_->messageLine->setText(QStringLiteral("First password doesn't match old password!"));
         return;
     case PasswordChange::Stored:
-        if (!StorePassword(EncodePassword(newEntry))) return NotSaved();
+        if (platform::Status stored = StorePassword(EncodePassword(newEntry)); !stored)
+            return NotSaved(stored.reason());
         break;
     case PasswordChange::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
         const bool written = StorePassword(EncodePassword(newEntry)) &&
                              WriteSetting(setting::kPWProtected, setting::kPWProtected.off) != 0;
-        if (batch.Commit() == 0 || !written) return NotSaved();
+        // A write that failed fails the commit too, whose reason then covers both.
+        if (batch.Commit() == 0 || !written) return NotSaved(platform::Current().LastProfileWrite().reason());
         break;
     }
     }
     Close();
 }
 
-void ChangePasswordDialog::NotSaved() {
-    // The entries stay, so that Okay can try again once control.ini can be written.
+void ChangePasswordDialog::NotSaved(const std::string& why) {
+    // The entries stay, so that Okay can try again once control.ini can be written. The line has room for
+    // the message only: why it could not be written shows over it.
     win::MessageBeep();
     ui_->messageLine->setText(
         QStringLiteral("The password could not be saved!  The old password still applies."));
+    ui_->messageLine->setToolTip(QString::fromStdString(why));
 }
 
 void ChangePasswordDialog::Cancel() {

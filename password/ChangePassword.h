@@ -31,7 +31,7 @@ protected:
 private:
     void Close();
     // A new password that could not be written: say so, and stay open.
-    void NotSaved();
+    void NotSaved(const std::string& why);
     Ui::ChangePassword* ui_;
     QPointer<QWidget> opener_;
     platform::QtWindow window_{this};

@@ -49,7 +49,8 @@ PasswordPrompt::~PasswordPrompt() {
 }
 
 void PasswordPrompt::Load() {
-    win::SetWindowPos(&window_, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    // Refused only for no window, and the prompt is one.
+    (void)win::SetWindowPos(&window_, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     while (win::ShowCursor(true) <= 0) {
     }
     saverWindow_.SetEnabled(false);

@@ -1,5 +1,6 @@
 #include "password/PasswordStore.h"
 
+#include "platform/Platform.h"
 #include "store/SettingReadings.h"
 #include "store/SettingsStore.h"
 
@@ -67,9 +68,10 @@ std::string ReadStoredPassword() {
     return {};
 }
 
-bool StorePassword(std::string_view encoded) {
+platform::Status StorePassword(std::string_view encoded) {
     // An encoded form can begin or end with a blank, or with a pair of matching quotes ("exmx" encodes as
     // 'Hz'): the profile routines write such a value inside one more pair of quotes, so that this reader
     // and Windows' own give it back whole.
-    return WriteSetting(setting::kPassword, encoded) != 0;
+    if (WriteSetting(setting::kPassword, encoded) != 0) return platform::Ok();
+    return platform::Fail(platform::Current().LastProfileWrite().reason());
 }

@@ -2,6 +2,8 @@
 // as they encode it. The encoding works on Windows ANSI (code page 1252) bytes.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +25,6 @@ bool MatchesStoredPassword(std::string_view plainEntry);
 
 // The stored encoded password, or the empty text when protection is off.
 std::string ReadStoredPassword();
-// Writes the encoded password as the shared entry; false when it could not be written (the old one then
+// Writes the encoded password as the shared entry; why not, when it could not be written (the old one then
 // still applies).
-[[nodiscard]] bool StorePassword(std::string_view encoded);
+platform::Status StorePassword(std::string_view encoded);

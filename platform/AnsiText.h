@@ -11,7 +11,7 @@ namespace platform {
 
 // The Windows-1252 bytes of `text`, or nullopt when the code page lacks one of its characters: for text
 // that must stay Windows-1252 (a password, whose encoding works on those bytes).
-std::optional<std::string> ToAnsi(const QString& text);
+[[nodiscard]] std::optional<std::string> ToAnsi(const QString& text);
 // ANSI text for `text`, carrying the characters that Windows-1252 lacks.
 std::string ToAnsiText(const QString& text);
 QString FromAnsi(const std::string& bytes);

@@ -97,11 +97,13 @@ Mix_Chunk* LoadDefaultSound() {
 
 // The wave of a file, decoded from the bytes read under the sound limit; null for anything else.
 Mix_Chunk* LoadWaveFile(const std::string& path) {
-    std::string bytes;
-    // Only regular files: reading a FIFO or a device could block for ever.
-    if (!StatRegularFile(path, nullptr) || ReadMediaFile(path, &bytes, limits::kSound) != ReadOutcome::Read ||
-        !IsWaveFile(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return nullptr;
+    // Only regular files: reading a FIFO or a device could block for ever. A file that cannot be read has
+    // been said once by the read; a file of another kind plays the default sound, as on Windows.
+    if (!StatRegularFile(path, nullptr)) return nullptr;
+    Result<std::string> read = ReadMediaFile(path, limits::kSound);
+    if (!read) return nullptr;
+    const std::string& bytes = read.value();
+    if (!IsWaveFile(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
     return Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
 }
 

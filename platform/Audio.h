@@ -24,12 +24,13 @@ void StartAudioProbe();
 // awake for as long as it is open, so it stays closed until something plays.
 unsigned AudioOutputDevices();
 // Opens the audio output for playing (once; it then stays open); false when none opens.
-bool UseAudio();
+[[nodiscard]] bool UseAudio();
 
 // Plays a wave file to its end before returning, or until a signal to end the program comes or `cutShort`
 // says so (the display has gone). `useDefault`: a sound that cannot be played (also any file that is not a
 // RIFF wave) is replaced by the platform's default sound. False when nothing could be played.
-bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort = {});
+[[nodiscard]] bool PlaySoundSync(const std::string& path, bool useDefault,
+                                 const std::function<bool()>& cutShort = {});
 
 // Whether the bytes begin as a RIFF wave file does.
 bool IsWaveFile(std::string_view bytes);

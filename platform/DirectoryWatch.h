@@ -21,7 +21,7 @@ public:
     // Watches `dir` from here on. False when it cannot be watched: no inotify, too many watches, or a file
     // system whose changes by other machines inotify never hears of (NFS, SMB, FUSE, 9p). Every Changed
     // then says true.
-    bool Watch(std::string_view dir);
+    [[nodiscard]] bool Watch(std::string_view dir);
     const std::string& Directory() const { return dir_; }
     // Whether something may have changed since the last call (or since Watch). Watching goes on.
     bool Changed();

@@ -97,14 +97,15 @@ bool MayFollowLink(uid_t linkOwner, uid_t folderOwner, uid_t user) {
     return linkOwner == user || linkOwner == 0 || linkOwner == folderOwner;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return Fail("cannot write " + Why(path));
+        if (n == 0) return Fail("cannot write " + path + ": the file takes no more");
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return true;
+    return Ok();
 }
 
 std::string NotARegularFile(mode_t mode) {

@@ -62,8 +62,8 @@ Result<FilePlace> PlaceOf(const std::string& path, LastLink last = LastLink::Fol
 Result<Descriptor> OpenRegularFile(int folder, const std::string& name, const std::string& path, int flags,
                                    mode_t mode = 0666);
 
-// Writes all of `bytes` to `fd`; false (errno set) when it cannot.
-bool WriteAll(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd`, which `path` names in the reason when it cannot.
+Status WriteAll(int fd, std::string_view bytes, const std::string& path);
 
 // Why the entry with this status cannot be written: "a FIFO, not a regular file" and the like.
 std::string NotARegularFile(mode_t mode);

@@ -103,14 +103,15 @@ void FileReplacement::RemoveTemporaries() const {
     ::closedir(d);
 }
 
-ReadOutcome FileReplacement::Read(std::string* bytes, std::size_t limit) const {
-    bytes->clear();
+Result<std::string> FileReplacement::Read(std::size_t limit) const {
     struct stat st {};
-    if (::fstatat(place_.folder.get(), place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? ReadOutcome::Read : ReadOutcome::Unreadable;
+    if (::fstatat(place_.folder.get(), place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::string();
+        return Fail(Why("cannot read", place_.path));
+    }
     Result<Descriptor> fd = OpenRegularFile(place_.folder.get(), place_.name, place_.path, O_RDONLY);
-    if (!fd) return ReadOutcome::Unreadable;
-    return ReadOpenFile(fd.value().get(), bytes, limit);
+    if (!fd) return Fail("cannot read " + fd.reason());
+    return ReadOpenFile(fd.value().get(), limit, place_.path);
 }
 
 Status FileReplacement::Commit(std::string_view bytes) {
@@ -127,19 +128,17 @@ Status FileReplacement::Commit(std::string_view bytes) {
     if (exists) KeepOwner(temp.fd.get(), old);
     // After the owner: a change of owner clears the set-user and set-group bits.
     const mode_t mode = exists ? old.st_mode & 07777 : NewFileMode();
-    std::string error;
-    if (!WriteAll(temp.fd.get(), bytes) || ::fchmod(temp.fd.get(), mode) != 0 || ::fsync(temp.fd.get()) != 0)
-        error = Why("cannot write", shown);
-    if (::close(temp.fd.release()) != 0 && error.empty()) error = Why("cannot write", shown);
+    Status written = WriteAll(temp.fd.get(), bytes, shown);
+    if (written && (::fchmod(temp.fd.get(), mode) != 0 || ::fsync(temp.fd.get()) != 0))
+        written = Fail(Why("cannot write", shown));
+    if (::close(temp.fd.release()) != 0 && written) written = Fail(Why("cannot write", shown));
     // The rename replaces whatever has the name now: a link or a FIFO planted since the look is replaced,
     // never followed.
-    if (error.empty() && ::renameat(folder, temp.name.c_str(), folder, place_.name.c_str()) != 0)
-        error = Why("cannot replace", place_.path);
-    if (!error.empty()) {
-        ::unlinkat(folder, temp.name.c_str(), 0);
-        return Fail(error);
-    }
-    return Ok();
+    if (written && ::renameat(folder, temp.name.c_str(), folder, place_.name.c_str()) != 0)
+        written = Fail(Why("cannot replace", place_.path));
+    // A temporary file left behind is removed by the next writer under the lock.
+    if (!written) (void)::unlinkat(folder, temp.name.c_str(), 0);
+    return written;
 }
 
 Status ReplaceFile(const std::string& path, std::string_view bytes, std::chrono::milliseconds lockWait) {

@@ -29,8 +29,8 @@ public:
     // The file that is replaced, the links on the way followed.
     const std::string& Path() const { return place_.path; }
 
-    // What the file holds now; a file that does not exist yet holds nothing.
-    ReadOutcome Read(std::string* bytes, std::size_t limit) const;
+    // What the file holds now (ReadOpenFile); a file that does not exist yet holds nothing.
+    Result<std::string> Read(std::size_t limit) const;
 
     // Puts `bytes` in the file's place. The file keeps its permissions, and its owner and group where the
     // writer may give them (root may; others keep the group where they belong to it); a new file gets the

@@ -59,38 +59,34 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     return true;
 }
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit) {
-    bytes->clear();
-    // Not blocking: a FIFO opens at once here, and is then refused for what it is.
-    int fd = ::open(OnDiskName(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ReadOutcome::Unreadable;
-    ReadOutcome outcome = ReadOpenFile(fd, bytes, limit);
-    ::close(fd);
-    return outcome;
+std::string TooLargeReason(const std::string& path, std::size_t limit) {
+    return path + ": larger than " + std::to_string(limit >> 20) + " MiB, not used";
 }
 
-ReadOutcome ReadOpenFile(int fd, std::string* bytes, std::size_t limit) {
-    bytes->clear();
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
+    // Not blocking: a FIFO opens at once here, and is then refused for what it is.
+    const Descriptor fd(::open(OnDiskName(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) return Fail(Why("cannot read", path));
+    return ReadOpenFile(fd.get(), limit, path);
+}
+
+Result<std::string> ReadOpenFile(int fd, std::size_t limit, const std::string& shown) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::Unreadable;
-    if (static_cast<unsigned long long>(st.st_size) > limit) return ReadOutcome::TooLarge;
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) return Fail(Why("cannot read", shown));
+    if (!S_ISREG(st.st_mode)) return Fail("cannot read " + shown + ": " + NotARegularFile(st.st_mode));
+    if (static_cast<unsigned long long>(st.st_size) > limit) return Fail(TooLargeReason(shown, limit));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            bytes->clear();
-            return ReadOutcome::Unreadable;
-        }
+        if (n < 0) return Fail(Why("cannot read", shown));
         if (n == 0) break;
-        if (bytes->size() + static_cast<std::size_t>(n) > limit) {
-            bytes->clear();
-            return ReadOutcome::TooLarge;
-        }
-        bytes->append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() + static_cast<std::size_t>(n) > limit) return Fail(TooLargeReason(shown, limit));
+        bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    return ReadOutcome::Read;
+    return bytes;
 }
 
 Status AppendToFile(const std::string& path, std::string_view bytes) {
@@ -99,7 +95,7 @@ Status AppendToFile(const std::string& path, std::string_view bytes) {
     const FilePlace& p = place.value();
     Result<Descriptor> fd = OpenRegularFile(p.folder.get(), p.name, p.path, O_WRONLY | O_APPEND | O_CREAT);
     if (!fd) return Fail("cannot write " + fd.reason());
-    if (!WriteAll(fd.value().get(), bytes)) return Fail(Why("cannot write", p.path));
+    if (Status written = WriteAll(fd.value().get(), bytes, p.path); !written) return written;
     if (::close(fd.value().release()) != 0) return Fail(Why("cannot write", p.path));
     return Ok();
 }

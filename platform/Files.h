@@ -29,7 +29,7 @@ struct FileStamp {
 std::string OnDiskName(const std::string& path);
 
 // Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.
-bool StatRegularFile(const std::string& path, FileStamp* stamp);
+[[nodiscard]] bool StatRegularFile(const std::string& path, FileStamp* stamp);
 
 // How much of each kind of file the program will read: far above any real file of that kind, far below
 // what would exhaust memory. A larger file is one that cannot be used.
@@ -43,15 +43,14 @@ inline constexpr std::size_t kMidi = 16u << 20;
 inline constexpr std::size_t kProfile = 16u << 20; // control.ini and its kind
 } // namespace limits
 
-enum class ReadOutcome { Read, Unreadable, TooLarge };
-
 // Reads a regular file whole, refusing one larger than `limit` bytes before reading any of it (and one
-// that grows past it while being read). Anything but a regular file is Unreadable, and opening it never
-// blocks (a FIFO or a device where a picture or control.ini should be). `bytes` is left empty unless the
-// outcome is Read.
-ReadOutcome ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit);
-// The same for a regular file already open.
-ReadOutcome ReadOpenFile(int fd, std::string* bytes, std::size_t limit);
+// that grows past it while being read); the reason names the file. Anything but a regular file is refused,
+// and opening it never blocks (a FIFO or a device where a picture or control.ini should be).
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
+// The same for a regular file already open, which the reason calls `shown`.
+Result<std::string> ReadOpenFile(int fd, std::size_t limit, const std::string& shown);
+// Why `path` is not read: it holds more than `limit` bytes.
+std::string TooLargeReason(const std::string& path, std::size_t limit);
 
 // Appends `bytes` to a regular file, creating it; a link on the way is followed only as MayFollowLink
 // allows (FilePlace.h), and nothing but a regular file is opened or written.

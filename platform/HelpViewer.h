@@ -14,7 +14,8 @@ class HelpWindow;
 class HelpViewer {
 public:
     // Carries out one WinHelp command on the help book `file`. False when the book cannot be read.
-    bool Show(const std::string& file, unsigned command, unsigned long context, const std::string& key);
+    [[nodiscard]] bool Show(const std::string& file, unsigned command, unsigned long context,
+                            const std::string& key);
 
 private:
     QPointer<HelpWindow> window_;

@@ -20,7 +20,7 @@ public:
     void ShowContents();
     void ShowSearch(const QString& key);
     // The topic of a help context number; false when the book has none.
-    bool ShowContext(unsigned long context);
+    [[nodiscard]] bool ShowContext(unsigned long context);
 
     // What the window shows: the contents (-1) or a topic's index.
     int ShownTopic() const { return shown_; }

@@ -1,19 +1,33 @@
 #include "platform/HostedSaverWindow.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdlib>
 
 namespace platform {
+namespace {
 
-std::unique_ptr<HostedSaverWindow> HostedSaverWindow::Create(xcb_connection_t* connection,
-                                                             xcb_window_t window,
-                                                             std::unique_ptr<MMControl> musicPlayer) {
-    if (!connection || !window) return nullptr;
+// Whether the toolkit's connection no longer reaches the X server: one round trip tells.
+bool ServerGone(xcb_connection_t* connection) {
+    if (xcb_connection_has_error(connection)) return true;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return xcb_connection_has_error(connection) != 0;
+}
+
+} // namespace
+
+Result<std::unique_ptr<HostedSaverWindow>> HostedSaverWindow::Create(xcb_connection_t* connection,
+                                                                     xcb_window_t window,
+                                                                     std::unique_ptr<MMControl> musicPlayer) {
+    if (!connection) return Fail("drawing into another window needs an X server");
+    const std::string missing = "no window " + std::to_string(window) + " to draw into";
+    if (!window) return Fail(missing);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    if (!attributes) return nullptr;
+    if (!attributes) return Fail(missing);
     // Other clients' selections stay; this connection's own (the toolkit's, on the root) are kept too.
     const std::uint32_t mask =
         attributes->your_event_mask | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -21,14 +35,14 @@ std::unique_ptr<HostedSaverWindow> HostedSaverWindow::Create(xcb_connection_t* c
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry) return nullptr;
+    if (!geometry) return Fail(missing);
     const int width = geometry->width, height = geometry->height;
     std::free(geometry);
-    auto canvas = XcbCanvas::Create(connection, window);
-    if (!canvas) return nullptr;
+    Result<std::unique_ptr<XcbCanvas>> canvas = XcbCanvas::Create(connection, window);
+    if (!canvas) return Fail("cannot draw into window " + std::to_string(window) + ": " + canvas.reason());
     std::unique_ptr<HostedSaverWindow> hosted(
         new HostedSaverWindow(connection, window, width, height, std::move(musicPlayer)));
-    hosted->DrawOnServer(std::move(canvas));
+    hosted->DrawOnServer(std::move(canvas).value());
     return hosted;
 }
 
@@ -73,12 +87,20 @@ void HostedSaverWindow::CanvasFailed() {
     if (xcb_connection_has_error(connection_)) return;
     if (!retried_) {
         retried_ = true;
-        DrawOnServer(XcbCanvas::Create(connection_, window_));
+        Result<std::unique_ptr<XcbCanvas>> again = XcbCanvas::Create(connection_, window_);
+        if (again) {
+            DrawOnServer(std::move(again).value());
+        } else {
+            Current().ReportProblem("the saver cannot draw any more: " + again.reason());
+        }
     }
     if (canvas_) {
         BackgroundChanged();
         return;
     }
+    // A display that has gone is not a window that went: the toolkit sees its connection broken and ends
+    // the program with status 1, as for the saver's own window. Ending the saver here would report success.
+    if (ServerGone(connection_)) return;
     if (events_.windowGone) events_.windowGone();
 }
 

@@ -2,6 +2,7 @@
 // input, grab or pointer of its own. It follows that window's size and ends when the window goes.
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/SaverWindowBase.h"
 
 #include <QAbstractNativeEventFilter>
@@ -15,15 +16,14 @@ namespace platform {
 
 class HostedSaverWindow final : public QObject, public SaverWindowBase, public QAbstractNativeEventFilter {
 public:
-    // Null when the window does not exist or its pixels are of a kind the canvas cannot write.
-    static std::unique_ptr<HostedSaverWindow> Create(xcb_connection_t* connection, xcb_window_t window,
-                                                     std::unique_ptr<MMControl> musicPlayer);
+    // Fails when the window does not exist or its pixels are of a kind the canvas cannot write.
+    static Result<std::unique_ptr<HostedSaverWindow>>
+    Create(xcb_connection_t* connection, xcb_window_t window, std::unique_ptr<MMControl> musicPlayer);
     ~HostedSaverWindow() override;
 
     void ShowMaximized() override;
     int OuterWidth() const override { return width_; }
     int OuterHeight() const override { return height_; }
-    bool CountsAsScreen() const override { return true; }
     SystemKeyLock& KeyLock() override { return lock_; }
 
     // The daemon decides stacking, input and where its window is.

@@ -8,9 +8,9 @@ namespace platform {
 class MciDevice {
 public:
     virtual ~MciDevice() = default;
-    virtual bool Play(std::function<void()> ended) = 0; // `ended` on the user-interface thread
+    [[nodiscard]] virtual bool Play(std::function<void()> ended) = 0; // `ended` on the user-interface thread
     virtual void Stop() = 0;
-    virtual bool Seek(int step) = 0; // -1: back to the start (prev), +1: next track
+    [[nodiscard]] virtual bool Seek(int step) = 0; // -1: back to the start (prev), +1: next track
     virtual int Tracks() const { return 1; }
     virtual bool Playing() const = 0;
 };

@@ -123,13 +123,16 @@ private:
     bool endTold_ = false;
 };
 
-std::unique_ptr<MciDevice> OpenMusic(std::string bytes, std::chrono::milliseconds length = {}) {
-    if (!UseAudio()) return nullptr;
+constexpr const char* kNoAudio = "no audio output to play music on";
+
+Result<std::unique_ptr<MciDevice>> OpenMusic(const std::string& file, std::string bytes,
+                                             std::chrono::milliseconds length = {}) {
+    if (!UseAudio()) return Fail(kNoAudio);
     const MixerLibrary& mixer = *Mixer();
     SDL_RWops* rw = Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Music* music = rw ? mixer.LoadMUS_RW(rw, 1) : nullptr;
-    if (!music) return nullptr;
-    return std::make_unique<MusicDevice>(mixer, std::move(bytes), music, length);
+    if (!music) return Fail(file + ": the sound library cannot play it");
+    return std::unique_ptr<MciDevice>(std::make_unique<MusicDevice>(mixer, std::move(bytes), music, length));
 }
 
 // An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
@@ -231,28 +234,31 @@ void CdLog(cdio_log_level_t level, const char message[]) {
 
 } // namespace
 
-std::unique_ptr<MciDevice> OpenSequencer(const std::string& file) {
-    std::string bytes, midi;
-    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kMidi) != ReadOutcome::Read ||
-        !ExtractMidi(bytes, &midi))
-        return nullptr;
+Result<std::unique_ptr<MciDevice>> OpenSequencer(const std::string& file) {
+    // Only regular files: reading a FIFO or a device could block for ever.
+    if (!StatRegularFile(file, nullptr)) return Fail(file + ": no such music file");
+    const Result<std::string> read = ReadMediaFile(file, limits::kMidi);
+    if (!read) return Fail(read.reason());
+    Result<std::string> extracted = ExtractMidi(read.value());
+    if (!extracted) return Fail(file + ": " + extracted.reason());
+    std::string midi = std::move(extracted).value();
     // A length beyond what a timer can count is left to the synthesiser's own notice.
     const double seconds = MidiDuration(midi).value_or(0);
     const auto length = seconds > 0 && seconds < 1e6 ? std::chrono::milliseconds(std::lround(seconds * 1000))
                                                      : std::chrono::milliseconds(0);
-    return OpenMusic(std::move(midi), length);
+    return OpenMusic(file, std::move(midi), length);
 }
 
-std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file) {
-    std::string bytes;
-    if (!StatRegularFile(file, nullptr) || ReadMediaFile(file, &bytes, limits::kWave) != ReadOutcome::Read)
-        return nullptr;
-    if (!IsWaveFile(bytes)) return nullptr;
-    return OpenMusic(std::move(bytes));
+Result<std::unique_ptr<MciDevice>> OpenWaveAudio(const std::string& file) {
+    if (!StatRegularFile(file, nullptr)) return Fail(file + ": no such music file");
+    Result<std::string> read = ReadMediaFile(file, limits::kWave);
+    if (!read) return Fail(read.reason());
+    if (!IsWaveFile(read.value())) return Fail(file + ": not a wave file");
+    return OpenMusic(file, std::move(read).value());
 }
 
-std::unique_ptr<MciDevice> OpenCdAudio() {
-    if (!UseAudio()) return nullptr;
+Result<std::unique_ptr<MciDevice>> OpenCdAudio() {
+    if (!UseAudio()) return Fail(kNoAudio);
     const MixerLibrary& cdio = *Mixer();
     cdio.log_set_handler(CdLog);
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
@@ -263,15 +269,16 @@ std::unique_ptr<MciDevice> OpenCdAudio() {
         cd = cdio.open_cue(name.c_str());
     else
         cd = cdio.open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);
-    if (!cd) return nullptr;
+    const std::string shown = name.empty() ? std::string("the CD drive") : name;
+    if (!cd) return Fail("no audio CD in " + shown);
     const track_t first = cdio.get_first_track_num(cd);
     const track_t count = cdio.get_num_tracks(cd);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0 ||
         cdio.get_track_format(cd, first) != TRACK_FORMAT_AUDIO) {
         cdio.destroy(cd);
-        return nullptr;
+        return Fail("no audio tracks on the CD in " + shown);
     }
-    return std::make_unique<CdDevice>(cdio, cd, first, count);
+    return std::unique_ptr<MciDevice>(std::make_unique<CdDevice>(cdio, cd, first, count));
 }
 
 } // namespace platform

@@ -1,15 +1,16 @@
-// The devices behind the multimedia control. Each returns null when the device cannot be opened.
+// The devices behind the multimedia control. Each says why, when the device cannot be opened.
 #pragma once
 
 #include "platform/MciDevice.h"
+#include "platform/Result.h"
 
 #include <memory>
 #include <string>
 
 namespace platform {
 
-std::unique_ptr<MciDevice> OpenSequencer(const std::string& file);
-std::unique_ptr<MciDevice> OpenWaveAudio(const std::string& file);
-std::unique_ptr<MciDevice> OpenCdAudio();
+Result<std::unique_ptr<MciDevice>> OpenSequencer(const std::string& file);
+Result<std::unique_ptr<MciDevice>> OpenWaveAudio(const std::string& file);
+Result<std::unique_ptr<MciDevice>> OpenCdAudio();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/MciPlayer.h"
 
 #include "platform/MciDevices.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,17 +62,25 @@ void MciPlayer::SetCommand(std::string_view command) {
 void MciPlayer::Open() {
     Close();
     std::string type = Lower(deviceType_);
+    Result<std::unique_ptr<MciDevice>> opened = Fail("");
     if (type == "sequencer")
-        device_ = OpenSequencer(fileName_);
+        opened = OpenSequencer(fileName_);
     else if (type == "waveaudio")
-        device_ = OpenWaveAudio(fileName_);
+        opened = OpenWaveAudio(fileName_);
     else if (type == "cdaudio")
-        device_ = OpenCdAudio();
+        opened = OpenCdAudio();
     else {
         error_ = kErrInvalidDeviceType;
         return;
     }
-    if (!device_) error_ = kErrCannotLoad;
+    if (opened) {
+        device_ = std::move(opened).value();
+        return;
+    }
+    // The control's user sees the error number, as on Windows; standard error hears why, once for each
+    // file (the music is opened again at every replay).
+    error_ = kErrCannotLoad;
+    Current().ReportProblemOnce(type == "cdaudio" ? std::string("CDAudio") : fileName_, opened.reason());
 }
 
 void MciPlayer::Play() {

@@ -2,15 +2,16 @@
 
 #include "platform/Platform.h"
 
+#include <sys/stat.h>
+
 namespace platform {
 
-ReadOutcome ReadMediaFile(const std::string& path, std::string* bytes, std::size_t limit) {
-    ReadOutcome outcome = ReadWholeFile(path, bytes, limit);
+Result<std::string> ReadMediaFile(const std::string& path, std::size_t limit) {
+    Result<std::string> read = ReadWholeFile(path, limit);
     // The edge sound is read at every edge: one line per file is enough.
-    if (outcome == ReadOutcome::TooLarge)
-        Current().ReportProblemOnce(path,
-                                    path + ": larger than " + std::to_string(limit >> 20) + " MiB, not used");
-    return outcome;
+    struct stat st {};
+    if (!read && ::stat(OnDiskName(path).c_str(), &st) == 0) Current().ReportProblemOnce(path, read.reason());
+    return read;
 }
 
 } // namespace platform

@@ -2,14 +2,16 @@
 #pragma once
 
 #include "platform/Files.h"
+#include "platform/Result.h"
 
 #include <cstddef>
 #include <string>
 
 namespace platform {
 
-// ReadWholeFile with the limit of its kind. A file over the limit cannot be used; the program says so on
-// standard error the first time it meets that file, not at every later read of it.
-ReadOutcome ReadMediaFile(const std::string& path, std::string* bytes, std::size_t limit);
+// ReadWholeFile with the limit of its kind. A file that exists and cannot be used (too large, not a regular
+// file, unreadable) is said on standard error the first time it is met, not at every later read of it; a
+// missing file is not.
+Result<std::string> ReadMediaFile(const std::string& path, std::size_t limit);
 
 } // namespace platform

@@ -132,9 +132,10 @@ bool MidiIsSound(std::string_view m) {
 
 } // namespace
 
-bool ExtractMidi(std::string_view bytes, std::string* midi) {
+Result<std::string> ExtractMidi(std::string_view bytes) {
     std::string_view m = bytes;
-    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "RMID") {
+    const bool wrapped = bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "RMID";
+    if (wrapped) {
         m = {};
         for (std::size_t pos = 12; pos + 8 <= bytes.size();) {
             std::uint32_t length = Le32(bytes, pos + 4);
@@ -146,9 +147,10 @@ bool ExtractMidi(std::string_view bytes, std::string* midi) {
             pos += 8 + length + (length & 1);
         }
     }
-    if (!MidiIsSound(m)) return false;
-    midi->assign(m);
-    return true;
+    if (!MidiIsSound(m))
+        return Fail(wrapped ? "an RMID file without sound MIDI data"
+                            : "not a MIDI file whose structure is sound");
+    return std::string(m);
 }
 
 std::optional<double> MidiDuration(std::string_view midi) {

@@ -363,12 +363,14 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
     return nullptr;
 }
 
-std::shared_ptr<const QImage> DecodePictureFile(const std::string& path) {
-    std::string bytes;
-    if (path.empty() || !StatRegularFile(path, nullptr) ||
-        ReadMediaFile(path, &bytes, limits::kPicture) != ReadOutcome::Read)
-        return nullptr;
-    return DecodePictureBytes(bytes);
+Result<std::shared_ptr<const QImage>> DecodePictureFile(const std::string& path) {
+    if (path.empty()) return Fail("no picture file named");
+    // Only regular files: reading a FIFO or a device could block for ever.
+    if (!StatRegularFile(path, nullptr)) return Fail(path + ": no such picture file");
+    const Result<std::string> read = ReadMediaFile(path, limits::kPicture);
+    if (!read) return Fail(read.reason());
+    if (auto image = DecodePictureBytes(read.value())) return image;
+    return Fail(path + ": not a BMP, DIB, ICO or WMF picture that can be drawn");
 }
 
 std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource) {
@@ -388,22 +390,28 @@ Picture Sized(std::shared_ptr<const QImage> image) {
 }
 } // namespace
 
-Picture PictureFromFile(const std::string& path) {
-    return Sized(DecodePictureFile(path));
+Result<Picture> PictureFromFile(const std::string& path) {
+    Result<std::shared_ptr<const QImage>> image = DecodePictureFile(path);
+    if (!image) return Fail(image.reason());
+    return Sized(std::move(image).value());
 }
 Picture BuiltInPicture(const std::string& resource) {
     return Sized(DecodeBuiltInPicture(resource));
 }
 
-Picture RecentPictures::Load(const std::string& path) {
+Result<Picture> RecentPictures::Load(const std::string& path) {
     FileStamp stamp;
-    if (path.empty() || !StatRegularFile(path, &stamp)) return {};
-    for (const Decoded& d : decoded_)
-        if (d.path == path && d.stamp == stamp) return Sized(d.image);
-    auto image = DecodePictureFile(path);
-    if (decoded_.size() >= 4) decoded_.erase(decoded_.begin());
-    decoded_.push_back(Decoded{path, stamp, image});
-    return Sized(std::move(image));
+    if (path.empty() || !StatRegularFile(path, &stamp)) return PictureFromFile(path);
+    auto known = std::find_if(decoded_.begin(), decoded_.end(),
+                              [&](const Decoded& d) { return d.path == path && d.stamp == stamp; });
+    if (known == decoded_.end()) {
+        Result<std::shared_ptr<const QImage>> image = DecodePictureFile(path);
+        if (decoded_.size() >= 4) decoded_.erase(decoded_.begin());
+        known =
+            decoded_.insert(decoded_.end(), Decoded{path, stamp, image.value_or(nullptr), image.reason()});
+    }
+    if (!known->image) return Fail(known->reason);
+    return Sized(known->image);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 #include "platform/Picture.h"
+#include "platform/Result.h"
 
 #include <memory>
 #include <string>
@@ -22,26 +23,28 @@ PictureFormat DetectPictureFormat(std::string_view bytes);
 
 // A decoded picture, or null when the bytes are not a picture of those kinds or are larger than
 // kMaxPictureSide on a side.
-std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes);
-std::shared_ptr<const QImage> DecodePictureFile(const std::string& path);
-std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource);
+[[nodiscard]] std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes);
+// The picture a file holds; why not, naming the file, when it cannot be read or holds none of those kinds.
+Result<std::shared_ptr<const QImage>> DecodePictureFile(const std::string& path);
+[[nodiscard]] std::shared_ptr<const QImage> DecodeBuiltInPicture(const std::string& resource);
 
-// The same as pictures for a holder: empty when the file or resource cannot be decoded.
-Picture PictureFromFile(const std::string& path);
-Picture BuiltInPicture(const std::string& resource);
+// The same as pictures for a holder. A built-in picture is empty when its resource cannot be decoded.
+Result<Picture> PictureFromFile(const std::string& path);
+[[nodiscard]] Picture BuiltInPicture(const std::string& resource);
 
 // The pictures decoded lately, by file: the saver may name one file for several holders, and metafiles can
 // be slow to draw, so a file that has not changed is decoded once. The platform keeps one for its run.
 class RecentPictures {
 public:
     // PictureFromFile, from the pictures kept when the file has not changed since.
-    Picture Load(const std::string& path);
+    Result<Picture> Load(const std::string& path);
 
 private:
     struct Decoded {
         std::string path;
         FileStamp stamp;
         std::shared_ptr<const QImage> image;
+        std::string reason; // why there is no image
     };
     std::vector<Decoded> decoded_;
 };

@@ -9,18 +9,20 @@ PictureHolder::PictureHolder(int designedWidth, int designedHeight)
 
 PictureHolder::~PictureHolder() = default;
 
-bool PictureHolder::LoadPicture(const std::string& path) {
-    return SetPicture(Current().LoadPicture(path));
+Status PictureHolder::LoadPicture(const std::string& path) {
+    Result<Picture> picture = Current().LoadPicture(path);
+    if (!picture) return Fail(picture.reason());
+    SetPicture(std::move(picture).value());
+    return Ok();
 }
 
-bool PictureHolder::SetPicture(Picture picture) {
-    if (!picture.image) return false;
+void PictureHolder::SetPicture(Picture picture) {
+    if (!picture.image) return;
     Rect before = rect_;
     image_ = std::move(picture.image);
     rect_.width = picture.width;
     rect_.height = picture.height;
     if (changed_) changed_(before);
-    return true;
 }
 
 void PictureHolder::AssignPicture(const PictureHolder& other) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Picture.h"
+#include "platform/Result.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -38,10 +39,11 @@ public:
     PictureHolder(int designedWidth, int designedHeight);
     ~PictureHolder();
 
-    // Decodes a BMP, DIB, ICO or WMF file. A file that cannot be decoded leaves the holder as it was.
-    bool LoadPicture(const std::string& path);
+    // Decodes a BMP, DIB, ICO or WMF file. A file that cannot be decoded leaves the holder as it was, and
+    // the reason names it.
+    Status LoadPicture(const std::string& path);
     // Takes a decoded picture and its size; an empty one leaves the holder as it was.
-    bool SetPicture(Picture picture);
+    void SetPicture(Picture picture);
     // Picture = other.Picture: the holder takes the picture (and its size); its corner stays.
     void AssignPicture(const PictureHolder& other);
 

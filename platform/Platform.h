@@ -43,9 +43,9 @@ public:
     // a file it cannot write is left as it was, and a batch in which a write failed writes nothing.
     virtual void BeginProfileWrites() = 0;
     [[nodiscard]] virtual int CommitProfileWrites() = 0;
-    // Why the last profile write or commit that failed did not reach its file, for the dialog that says
-    // so; empty once one has succeeded since.
-    virtual std::string ProfileWriteProblem() = 0;
+    // How the last profile write or commit went: why it did not reach its file, for the dialog that says
+    // so, as GetLastError tells it on Windows.
+    virtual Status LastProfileWrite() = 0;
     // Ends the batch begun last without writing any of it (an enclosing batch then fails at its commit).
     virtual void DiscardProfileWrites() = 0;
     // Whether the profile file holds Unicode text, so that a value may carry characters that Windows-1252
@@ -53,20 +53,21 @@ public:
     virtual bool ProfileHoldsUnicode(std::string_view file) = 0;
 
     // USER.
-    virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) = 0;
-    virtual bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy,
-                              unsigned flags) = 0;
+    [[nodiscard]] virtual bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam,
+                                                    unsigned winIni) = 0;
+    [[nodiscard]] virtual bool SetWindowPos(Window* window, int insertAfter, int x, int y, int cx, int cy,
+                                            unsigned flags) = 0;
     virtual int ShowCursor(bool show) = 0;
     // Until it closes, no other window of the program can be activated or get input.
     virtual void SetSysModalWindow(Window* window) = 0;
     virtual int GetSystemMetrics(int index) = 0;
     virtual SystemMenu* GetSystemMenu(Window* window, bool revert) = 0;
-    virtual bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) = 0;
+    [[nodiscard]] virtual bool RemoveMenu(SystemMenu* menu, unsigned position, unsigned flags) = 0;
     virtual void MessageBeep() = 0;
     // Windows Help: HELP_CONTEXT shows topic `context`, HELP_CONTENTS the contents, HELP_PARTIALKEY the
     // search (for `key`), HELP_QUIT closes the help window.
-    virtual bool WinHelp(Window* owner, std::string_view file, unsigned command, unsigned long context,
-                         std::string_view key) = 0;
+    [[nodiscard]] virtual bool WinHelp(Window* owner, std::string_view file, unsigned command,
+                                       unsigned long context, std::string_view key) = 0;
     // The folder the program file is in.
     virtual std::string ProgramDirectory() = 0;
     // Processes the window messages that are pending, then returns. With none pending it first rests until
@@ -74,12 +75,12 @@ public:
     virtual void ProcessMessages(double waitSeconds) = 0;
 
     // GDI.
-    virtual bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src, int xSrc,
-                        int ySrc, std::uint32_t rop) = 0;
+    [[nodiscard]] virtual bool BitBlt(DeviceContext* dest, int x, int y, int cx, int cy, DeviceContext* src,
+                                      int xSrc, int ySrc, std::uint32_t rop) = 0;
 
     // MMSYSTEM.
     virtual unsigned waveOutGetNumDevs() = 0;
-    virtual bool sndPlaySound(std::string_view sound, unsigned flags) = 0;
+    [[nodiscard]] virtual bool sndPlaySound(std::string_view sound, unsigned flags) = 0;
 
     // System information, read from the running system.
     virtual std::uint32_t GetWinFlags() = 0;
@@ -88,9 +89,8 @@ public:
     virtual std::uint32_t GetFreeSpace(unsigned flags) = 0;      // bytes
 
     // Starts another program with an argument vector, never through a shell. "notepad.exe" is the desktop's
-    // text viewer. False and a reason when it cannot be started.
-    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string* error) = 0;
+    // text viewer. Why not, when it cannot be started.
+    virtual Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Replaces a file's contents (creating it) so that a failed write leaves the old file whole. Only a
     // regular file is replaced, and a link is followed only when the user, root or the folder's owner made
     // it: the folder may be shared with another account.
@@ -98,11 +98,11 @@ public:
     // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
     virtual Status CanWriteFile(const std::string& path) = 0;
 
-    // A BMP, DIB, ICO or WMF file decoded for a picture holder; an empty picture when it cannot be.
-    virtual Picture LoadPicture(const std::string& path) = 0;
+    // A BMP, DIB, ICO or WMF file decoded for a picture holder; why not, naming the file, when it cannot be.
+    virtual Result<Picture> LoadPicture(const std::string& path) = 0;
 
     // Windows of the system, created when first loaded.
-    virtual std::unique_ptr<SaverWindow> CreateSaverWindow() = 0;
+    [[nodiscard]] virtual std::unique_ptr<SaverWindow> CreateSaverWindow() = 0;
 
     // The clock, the log file, the process.
     virtual double TimeOfDay() = 0; // seconds since midnight, with fractions

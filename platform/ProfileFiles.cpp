@@ -108,23 +108,20 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
         if (!StatRegularFile(k.path, &stamp)) return nullptr;
     }
     if (k.loaded && k.stamp == stamp) return &k.index;
-    std::string bytes;
-    switch (ReadWholeFile(k.path, &bytes, limits::kProfile)) {
-    case ReadOutcome::Read: {
-        DecodedProfile decoded = DecodeProfile(bytes);
+    if (static_cast<unsigned long long>(stamp.size) > limits::kProfile) {
+        ReportTooLarge(k.path);
+        k.unicode = false;
+        k.index = ProfileIndex(); // as if missing; kept so that the file is not opened at every read
+    } else {
+        // One that cannot be read now (or grew past the limit meanwhile) reads as missing until it changes
+        // again, as on Windows; the next write says why it cannot replace it.
+        const Result<std::string> read = ReadWholeFile(k.path, limits::kProfile);
+        if (!read) return nullptr;
+        DecodedProfile decoded = DecodeProfile(read.value());
         k.unicode = decoded.encoding != ProfileEncoding::Ansi;
         // Unicode text is parsed as it is, its names and values then made ANSI text: a NUL in the file
         // still ends a value, and a carried character is not taken for one.
         k.index = k.unicode ? ProfileIndex(decoded.text, &AnsiFromUtf8) : ProfileIndex(decoded.text);
-        break;
-    }
-    case ReadOutcome::TooLarge:
-        ReportTooLarge(k.path);
-        k.unicode = false;
-        k.index = ProfileIndex(); // as if missing; kept so that the file is not opened at every read
-        break;
-    case ReadOutcome::Unreadable:
-        return nullptr;
     }
     // A write during the read could leave the stamp unchanged on a coarse clock: stat again afterwards.
     FileStamp after;
@@ -159,18 +156,14 @@ Status ProfileFiles::WritePrivateProfileString(std::string_view section, std::st
     Status storable = Storable(section, key, value, HoldsUnicode(file));
     if (batchDepth_ > 0) {
         if (!storable) {
-            if (!batchFailure_) batchFailure_ = storable.reason();
+            if (batch_) batch_ = storable;
             return storable;
         }
         pending_.push_back({std::string(file), {std::string(section), std::string(key), std::string(value)}});
         return Ok();
     }
     if (!storable) return storable;
-    if (std::string why =
-            Replace(Resolve(file), {{std::string(section), std::string(key), std::string(value)}});
-        !why.empty())
-        return Fail(why);
-    return Ok();
+    return Replace(Resolve(file), {{std::string(section), std::string(key), std::string(value)}});
 }
 
 void ProfileFiles::BeginWrites() {
@@ -180,8 +173,8 @@ void ProfileFiles::BeginWrites() {
 Status ProfileFiles::CommitWrites() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return Ok();
     std::vector<PendingWrite> pending = std::exchange(pending_, {});
-    if (std::optional<std::string> failure = std::exchange(batchFailure_, std::nullopt))
-        return Fail(*failure + "; nothing of the batch was written");
+    if (Status batch = std::exchange(batch_, Ok()); !batch)
+        return Fail(batch.reason() + "; nothing of the batch was written");
     // Names that differ only in letter case stand for one file: its writes keep their order, and the first
     // spelling names the file when it is new.
     struct FileWrites {
@@ -198,10 +191,9 @@ Status ProfileFiles::CommitWrites() {
         it->writes.push_back(std::move(p.write));
     }
     std::string whys;
-    for (const FileWrites& f : byFile) {
-        std::string why = Replace(f.path, f.writes);
-        if (!why.empty()) whys += (whys.empty() ? "" : "; ") + why;
-    }
+    for (const FileWrites& f : byFile)
+        if (Status replaced = Replace(f.path, f.writes); !replaced)
+            whys += (whys.empty() ? "" : "; ") + replaced.reason();
     if (!whys.empty()) return Fail(whys);
     return Ok();
 }
@@ -209,11 +201,11 @@ Status ProfileFiles::CommitWrites() {
 void ProfileFiles::DiscardWrites() {
     if (batchDepth_ == 0) return;
     if (--batchDepth_ > 0) {
-        if (!batchFailure_) batchFailure_ = "a part of the batch was abandoned";
+        if (batch_) batch_ = Fail("a part of the batch was abandoned");
         return;
     }
     pending_.clear();
-    batchFailure_.reset();
+    batch_ = Ok();
 }
 
 bool ProfileFiles::HoldsUnicode(std::string_view file) {
@@ -222,28 +214,29 @@ bool ProfileFiles::HoldsUnicode(std::string_view file) {
     return it != known_.end() && it->second.unicode;
 }
 
-std::string ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
+Status ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
     known_.clear();
-    if (Status made = MakeDirectories(DirectoryOf(path)); !made) return made.reason();
+    if (Status made = MakeDirectories(DirectoryOf(path)); !made) return made;
     // One read-modify-rename at a time across processes; the rename lets readers go on meanwhile.
     Result<FileReplacement> replacement = FileReplacement::Begin(path, lockWait_);
-    if (!replacement) return replacement.reason();
+    if (!replacement) return Fail(replacement.reason());
     FileReplacement& file = replacement.value();
-    std::string bytes;
-    switch (file.Read(&bytes, limits::kProfile)) {
-    case ReadOutcome::Read:
-        break;
-    case ReadOutcome::TooLarge:
-        ReportTooLarge(file.Path());
-        return TooLargeWhy(file.Path());
-    case ReadOutcome::Unreadable:
-        return "cannot read " + file.Path();
+    const Result<std::string> read = file.Read(limits::kProfile);
+    if (!read) {
+        FileStamp stamp;
+        if (StatRegularFile(file.Path(), &stamp) &&
+            static_cast<unsigned long long>(stamp.size) > limits::kProfile) {
+            ReportTooLarge(file.Path());
+            return Fail(TooLargeWhy(file.Path()));
+        }
+        return Fail(read.reason());
     }
+    const std::string& bytes = read.value();
     DecodedProfile decoded = DecodeProfile(bytes);
-    if (Status applied = ApplyWrites(decoded, writes); !applied) return applied.reason();
+    if (Status applied = ApplyWrites(decoded, writes); !applied) return applied;
     std::string after = EncodeProfile(decoded);
-    if (after == bytes && !bytes.empty()) return {}; // every value was already stored: the file stays
-    return file.Commit(after).reason();
+    if (after == bytes && !bytes.empty()) return Ok(); // every value was already stored: the file stays
+    return file.Commit(after);
 }
 
 } // namespace platform

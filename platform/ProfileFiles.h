@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,7 +80,7 @@ private:
         Assignment write;
     };
     const ProfileIndex* Index(std::string_view file);
-    std::string Replace(const std::string& path, const std::vector<Assignment>& writes);
+    Status Replace(const std::string& path, const std::vector<Assignment>& writes);
     void ReportTooLarge(const std::string& path);
 
     std::function<void(std::string_view)> report_;
@@ -90,7 +89,7 @@ private:
     std::set<std::string> reported_;
     int batchDepth_ = 0;
     std::vector<PendingWrite> pending_;
-    std::optional<std::string> batchFailure_; // why the open batch cannot commit
+    Status batch_; // why the open batch cannot commit, once a part of it has failed
     std::chrono::milliseconds lockWait_{5000};
 };
 

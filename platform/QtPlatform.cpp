@@ -64,7 +64,10 @@ Status MakeWindowsDirectoryFor(const std::string& path) {
 
 } // namespace
 
-QtPlatform::QtPlatform() : profiles_([this](std::string_view problem) { ReportProblem(problem); }) {}
+// Both may report from another thread: ReportProblem only writes a line to standard error.
+QtPlatform::QtPlatform()
+    : profiles_([this](std::string_view problem) { ReportProblem(problem); }),
+      inhibitor_([this](std::string_view problem) { ReportProblem(problem); }) {}
 QtPlatform::~QtPlatform() = default;
 
 Status QtPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
@@ -146,7 +149,7 @@ int QtPlatform::WritePrivateProfileString(std::string_view section, std::string_
     readCache_.Forget();
     Status written = profiles_.WritePrivateProfileString(section, key, value, file);
     if (!written) ReportProblem("settings not written: " + written.reason());
-    profileWriteProblem_ = written.reason();
+    lastProfileWrite_ = written;
     return written ? 1 : 0;
 }
 
@@ -158,7 +161,7 @@ int QtPlatform::CommitProfileWrites() {
     readCache_.Forget();
     Status written = profiles_.CommitWrites();
     if (!written) ReportProblem("settings not written: " + written.reason());
-    profileWriteProblem_ = written.reason();
+    lastProfileWrite_ = written;
     return written ? 1 : 0;
 }
 
@@ -316,9 +319,8 @@ std::uint32_t QtPlatform::GetFreeSpace(unsigned) {
     return ReadSystemInfo().freeBytes;
 }
 
-bool QtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string* error) {
-    return platform::StartProgram(program, arguments, error);
+Status QtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return platform::StartProgram(program, arguments);
 }
 
 Status QtPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -330,31 +332,26 @@ Status QtPlatform::CanWriteFile(const std::string& path) {
     return CheckAppendable(path);
 }
 
-Picture QtPlatform::LoadPicture(const std::string& path) {
+Result<Picture> QtPlatform::LoadPicture(const std::string& path) {
     return pictures_.Load(path);
 }
 
-void QtPlatform::DrawInto(std::uint32_t window) {
+Status QtPlatform::DrawInto(std::uint32_t window) {
+    xcb_connection_t* connection = X11Connection();
+    Result<std::unique_ptr<HostedSaverWindow>> hosted = HostedSaverWindow::Create(
+        connection, connection ? HostWindow(connection, window) : 0, std::make_unique<MciPlayer>());
+    if (!hosted) return Fail(hosted.reason());
     hosted_ = true;
-    hostWindow_ = window;
+    hostedWindow_ = hosted.value().get();
+    hostedToCreate_ = std::move(hosted).value();
+    return Ok();
 }
 
 std::unique_ptr<SaverWindow> QtPlatform::CreateSaverWindow() {
-    if (!hosted_) {
-        auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
-        saverWidget_ = saver.get();
-        return saver;
-    }
-    xcb_connection_t* connection = X11Connection();
-    const std::uint32_t window = connection ? HostWindow(connection, hostWindow_) : 0;
-    auto hosted = HostedSaverWindow::Create(connection, window, std::make_unique<MciPlayer>());
-    if (!hosted) {
-        ReportProblem(connection ? "no window " + std::to_string(window) + " to draw into"
-                                 : "drawing into another window needs an X server");
-        EndProcess(1);
-    }
-    hostedWindow_ = hosted.get();
-    return hosted;
+    if (hosted_) return std::move(hostedToCreate_);
+    auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    saverWidget_ = saver.get();
+    return saver;
 }
 
 double QtPlatform::TimeOfDay() {

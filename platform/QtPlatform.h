@@ -49,7 +49,8 @@ public:
     void OnForcedEnd(std::function<void()> handler);
     // The saver draws into another program's window instead of its own: `window`, or for 0 the one named
     // by $XSCREENSAVER_WINDOW, else the root window. The daemon that owns it keeps input, pointer and lock.
-    void DrawInto(std::uint32_t window);
+    // Fails, naming the window, when there is none to draw into. Needs the toolkit started.
+    Status DrawInto(std::uint32_t window);
 
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                 char* buffer, int size, std::string_view file) override;
@@ -60,7 +61,7 @@ public:
     int GetWindowsDirectory(char* buffer, int size) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
-    std::string ProfileWriteProblem() override { return profileWriteProblem_; }
+    Status LastProfileWrite() override { return lastProfileWrite_; }
     void DiscardProfileWrites() override;
     bool ProfileHoldsUnicode(std::string_view file) override;
     bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) override;
@@ -83,11 +84,10 @@ public:
     std::uint32_t GetVersion() override;
     unsigned GetFreeSystemResources(unsigned which) override;
     std::uint32_t GetFreeSpace(unsigned flags) override;
-    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string* error) override;
+    Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
     Status ReplaceFile(const std::string& path, std::string_view bytes) override;
     Status CanWriteFile(const std::string& path) override;
-    Picture LoadPicture(const std::string& path) override;
+    Result<Picture> LoadPicture(const std::string& path) override;
     std::unique_ptr<SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     LocalTime Now() override;
@@ -103,7 +103,7 @@ private:
     ProfileFiles profiles_;
     ProfileReadCache readCache_;
     std::string windowsDir_; // kept between reads for its storage
-    std::string profileWriteProblem_;
+    Status lastProfileWrite_;
     ScreenSaverInhibitor inhibitor_;
     AudioSession audio_;
     HelpViewer help_;
@@ -115,7 +115,7 @@ private:
     pid_t forcedEndPid_ = 0; // a child forked from here is not ended that way
     int cursorCount_ = 0;
     bool hosted_ = false;
-    std::uint32_t hostWindow_ = 0;
+    std::unique_ptr<SaverWindow> hostedToCreate_; // made by DrawInto, given out by CreateSaverWindow
     SaverWindow* hostedWindow_ = nullptr;
     // The saver's own full-screen window, which a system-modal window stays above.
     QPointer<QWidget> saverWidget_;

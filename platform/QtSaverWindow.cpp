@@ -37,6 +37,9 @@ QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer)
     // Topmost from the start: a flag changed later makes Qt's X11 plug-in replace the shown window with a
     // new one, and the desktop and the pointer show between the two.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Through XWayland the compositor puts a window it manages on the output in focus, not the primary: one
+    // that bypasses it is drawn where it is placed.
+    if (OnXWayland()) setWindowFlag(Qt::X11BypassWindowManagerHint);
     setWindowTitle(QStringLiteral("Vemo's Screen Saver I"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -46,8 +49,15 @@ QtSaverWindow::QtSaverWindow(std::unique_ptr<MMControl> musicPlayer)
         // Painted on screen with no paint engine: Qt keeps no backing store for it and sends only the
         // exposed region, which the canvas repaints from its pixmaps.
         setAttribute(Qt::WA_PaintOnScreen);
-        DrawOnServer(XcbCanvas::Create(connection, static_cast<xcb_window_t>(winId())));
-        if (!canvas_) setAttribute(Qt::WA_PaintOnScreen, false);
+        Result<std::unique_ptr<XcbCanvas>> canvas =
+            XcbCanvas::Create(connection, static_cast<xcb_window_t>(winId()));
+        if (canvas) {
+            DrawOnServer(std::move(canvas).value());
+        } else {
+            // The toolkit's painter draws the same, at a higher cost.
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            Current().ReportProblem("drawing the saver through the toolkit: " + canvas.reason());
+        }
     }
     SetBackColor(0);
 }
@@ -125,11 +135,25 @@ void QtSaverWindow::HandCursorToCount() {
     ownCursors_ = false;
     unsetCursor();
     for (auto& cover : covers_) cover->unsetCursor();
+    if (keyboardAnchor_) keyboardAnchor_->unsetCursor();
 }
 
 QWidget* QtSaverWindow::WindowWithFocus() {
     for (auto& cover : covers_)
         if (cover->isActiveWindow()) return cover.get();
+    if (keyboardAnchor_ && keyboardAnchor_->isActiveWindow())
+        return WindowOn(keyboardAnchor_->windowHandle() ? keyboardAnchor_->windowHandle()->screen()
+                                                        : nullptr);
+    // Through XWayland the compositor tells the program nothing when it gives the keyboard to a cover that
+    // bypasses it: the cover shown last took it, unless the saver's own window has had it since.
+    for (auto& cover : covers_)
+        if (cover.get() == keyboardCover_) return cover.get();
+    return this;
+}
+
+QWidget* QtSaverWindow::WindowOn(const QScreen* screen) {
+    for (auto& cover : covers_)
+        if (cover->Screen() == screen) return cover.get();
     return this;
 }
 
@@ -143,7 +167,24 @@ void QtSaverWindow::FollowScreens() {
     CoverOtherScreens();
     if (followingScreens_) return;
     followingScreens_ = true;
+    if (OnXWayland()) {
+        keyboardAnchor_ = std::make_unique<Cover>(this, OwnScreen(), Cover::Placed::ByCompositor);
+        if (ownCursors_) BlankFirstFrame(*keyboardAnchor_);
+        keyboardAnchor_->showFullScreen();
+    }
     auto* app = qGuiApp;
+    // A window that bypasses the window manager is sized by nobody else: it follows its screen's mode. The
+    // animation keeps to the primary's.
+    const auto followMode = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this, screen] {
+            if (windowFlags() & Qt::X11BypassWindowManagerHint && screen == OwnScreen())
+                ShowFullScreenOn(*this, screen);
+            // The window may have been resized before the screen told its new size.
+            if (screen == QGuiApplication::primaryScreen()) Resized();
+        });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followMode(screen);
+    connect(app, &QGuiApplication::screenAdded, this, followMode);
     connect(app, &QGuiApplication::screenAdded, this, [this] { CoverOtherScreens(); });
     connect(app, &QGuiApplication::screenRemoved, this, [this] { CoverOtherScreens(); });
     connect(app, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* primary) {
@@ -156,13 +197,19 @@ void QtSaverWindow::FollowScreens() {
     // Through XWayland the compositor may give the keyboard to an output where the saver has only a cover
     // that it does not manage: no window of the program's then gets keys. A cover shown anew takes it back.
     if (OnXWayland())
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state != Qt::ApplicationInactive || !isVisible() || lock_.Switch()) return;
-            for (auto& cover : covers_) {
-                cover->hide();
-                cover->show();
-            }
-        });
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this] { TakeKeyboardBack(); });
+}
+
+void QtSaverWindow::TakeKeyboardBack() {
+    // While a prompt is open it is the window on top; a cover shown anew would cover it.
+    if (QGuiApplication::applicationState() != Qt::ApplicationInactive || !isVisible() || !isEnabled() ||
+        lock_.Switch() || !OnXWayland())
+        return;
+    for (auto& cover : covers_) {
+        cover->hide();
+        cover->show();
+        keyboardCover_ = cover.get();
+    }
 }
 
 void QtSaverWindow::CoverOtherScreens() {
@@ -183,12 +230,12 @@ void QtSaverWindow::CoverOtherScreens() {
     }
 }
 
-QtSaverWindow::Cover::Cover(QtSaverWindow* saver, QScreen* screen)
+QtSaverWindow::Cover::Cover(QtSaverWindow* saver, QScreen* screen, Placed placed)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), saver_(saver),
-      screen_(screen) {
+      screen_(placed == Placed::ByProgram ? screen : nullptr), managed_(placed == Placed::ByCompositor) {
     // Through XWayland a managed window goes where the compositor puts it, which is not this screen: a
     // window that bypasses it is drawn where it is placed.
-    if (OnXWayland()) setWindowFlag(Qt::X11BypassWindowManagerHint);
+    if (placed == Placed::ByProgram && OnXWayland()) setWindowFlag(Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -209,21 +256,45 @@ void QtSaverWindow::Cover::paintEvent(QPaintEvent* event) {
     }
 }
 
-void QtSaverWindow::Cover::mousePressEvent(QMouseEvent*) {
+bool QtSaverWindow::Cover::PassedToSaver(QSinglePointEvent* event) {
+    // The managed cover may lie under the saver's own window, and the compositor gives the pointer there to
+    // the managed window: the saver's window tells the picture from the background.
+    if (!managed_ || !saver_->isEnabled()) return false;
+    const QPointF at = saver_->mapFromGlobal(event->globalPosition());
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QWheelEvent mapped(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                           wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted());
+        saver_->wheelEvent(&mapped);
+        return true;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    QMouseEvent mapped(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                       mouse->modifiers());
+    if (mouse->type() == QEvent::MouseButtonPress) saver_->mousePressEvent(&mapped);
+    if (mouse->type() == QEvent::MouseButtonRelease) saver_->mouseReleaseEvent(&mapped);
+    if (mouse->type() == QEvent::MouseMove) saver_->mouseMoveEvent(&mapped);
+    return true;
+}
+
+void QtSaverWindow::Cover::mousePressEvent(QMouseEvent* event) {
+    if (PassedToSaver(event)) return;
     if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 
-void QtSaverWindow::Cover::mouseReleaseEvent(QMouseEvent*) {
+void QtSaverWindow::Cover::mouseReleaseEvent(QMouseEvent* event) {
+    if (PassedToSaver(event)) return;
     if (saver_->isEnabled() && saver_->events_.click) saver_->events_.click();
 }
 
 void QtSaverWindow::Cover::mouseMoveEvent(QMouseEvent* event) {
-    if (!saver_->isEnabled() || !saver_->events_.mouseMove) return;
+    if (PassedToSaver(event) || !saver_->isEnabled() || !saver_->events_.mouseMove) return;
     const QPointF at = SaverPosition(event->position());
     saver_->events_.mouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
-void QtSaverWindow::Cover::wheelEvent(QWheelEvent*) {
+void QtSaverWindow::Cover::wheelEvent(QWheelEvent* event) {
+    if (PassedToSaver(event)) return;
     if (saver_->isEnabled() && saver_->events_.mouseDown) saver_->events_.mouseDown();
 }
 
@@ -255,6 +326,8 @@ void QtSaverWindow::MakeTopmost() {
 void QtSaverWindow::SetEnabled(bool enabled) {
     setEnabled(enabled);
     HoldKeys();
+    // A prompt that closed may have left the keyboard nowhere of the program's.
+    if (enabled) TakeKeyboardBack();
 }
 
 void QtSaverWindow::HoldKeys() {
@@ -272,6 +345,7 @@ void QtSaverWindow::HeldKeys::SetSwitch(bool released) {
 
 bool QtSaverWindow::event(QEvent* event) {
     // The keyboard can only be grabbed once the window is on screen.
+    if (event->type() == QEvent::WindowActivate) keyboardCover_ = nullptr;
     if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) {
         HoldKeys();
         KeepCursorHidden();

@@ -64,7 +64,9 @@ private:
     // readable, and input on it counts as input on the saver.
     class Cover final : public QWidget {
     public:
-        Cover(QtSaverWindow* saver, QScreen* screen);
+        // A managed cover goes where the window manager or compositor puts it.
+        enum class Placed { ByProgram, ByCompositor };
+        Cover(QtSaverWindow* saver, QScreen* screen, Placed placed = Placed::ByProgram);
         QScreen* Screen() const { return screen_; }
 
     protected:
@@ -80,13 +82,20 @@ private:
         QPointF SaverPosition(const QPointF& local) const {
             return saver_->mapFromGlobal(mapToGlobal(local)) * saver_->devicePixelRatioF();
         }
+        // Input on the managed cover is input on the saver's window where it lies; whether it went there.
+        bool PassedToSaver(QSinglePointEvent* event);
         QtSaverWindow* saver_;
         QPointer<QScreen> screen_;
+        bool managed_ = false;
     };
     // Every screen but the saver's own gets a cover, whenever screens come, go or change.
     void FollowScreens();
     void CoverOtherScreens();
+    // Through XWayland: when no window of the program's has the keyboard, a cover shown anew takes it.
+    void TakeKeyboardBack();
     QScreen* OwnScreen() const;
+    // The saver's window on `screen`: its own, or that screen's cover.
+    QWidget* WindowOn(const QScreen* screen);
     // The saver's windows show no pointer from their first frame on: until the cursor count hides it
     // everywhere, they carry a blank one of their own.
     void BlankFirstFrame(QWidget& window);
@@ -117,6 +126,12 @@ private:
     const QImage* shownImage_ = nullptr;
     std::uint32_t shownBackColor_ = 0;
     std::vector<std::unique_ptr<Cover>> covers_;
+    // Through XWayland every window placed on its output bypasses the compositor, which then tells the
+    // program nothing of the keyboard: one cover that it manages, under the others wherever it puts it, has
+    // the keyboard whenever the compositor gives it to the program, and loses it visibly.
+    std::unique_ptr<Cover> keyboardAnchor_;
+    // The cover that last took the keyboard back (compared, never followed: it may have gone since).
+    const QWidget* keyboardCover_ = nullptr;
     bool followingScreens_ = false;
     bool ownCursors_ = false;
     bool pressedOnPicture_ = false;

@@ -1,6 +1,7 @@
 #include "platform/QtWindow.h"
 
 #include "platform/CoreFiles.h"
+#include "platform/DrawnTitle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -132,6 +133,16 @@ void QtWindow::MakeTopmost() {
     if (shown) widget_->show();
 }
 
+void QtWindow::MoveTo(int left, int top) {
+    QPoint at(LogicalPixels(*widget_, left), LogicalPixels(*widget_, top));
+    // Placed on another output as it would be on the primary, whose metrics the caller counted in: the same
+    // offset from that output's centre.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (placedOn_ && primary && placedOn_ != primary)
+        at += placedOn_->geometry().center() - primary->geometry().center();
+    widget_->move(at);
+}
+
 void QtWindow::SetEnabled(bool enabled) {
     SetWindowEnabled(widget_, enabled);
 }
@@ -155,6 +166,18 @@ void QtWindow::MakeSystemModal(QWidget* above) {
         QCoreApplication::instance()->installEventFilter(this);
     else
         widget_->setWindowModality(Qt::ApplicationModal);
+    // Through XWayland a window the compositor manages goes to the output in focus, under the program's
+    // covers there, which bypass it: one that bypasses it too is drawn where it is placed, over them, and
+    // gets the keyboard when it shows.
+    if (above && (above->window()->windowFlags() & Qt::X11BypassWindowManagerHint)) {
+        widget_->setWindowFlag(Qt::X11BypassWindowManagerHint);
+        // No window manager draws its title, which speaks to the user.
+        DrawTitleInside(widget_);
+        if (QScreen* screen = above->window()->screen()) {
+            widget_->setScreen(screen);
+            if (screen != QGuiApplication::primaryScreen()) placedOn_ = screen;
+        }
+    }
     if (above) KeepAbove(widget_, above);
     if (shown) widget_->show();
     Grab();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
@@ -32,13 +33,12 @@ public:
     int FrameTop() const override { return DevicePixels(*widget_, widget_->frameGeometry().top()); }
     int FrameWidth() const override { return DevicePixels(*widget_, widget_->frameGeometry().width()); }
     int FrameHeight() const override { return DevicePixels(*widget_, widget_->frameGeometry().height()); }
-    void MoveTo(int left, int top) override {
-        widget_->move(LogicalPixels(*widget_, left), LogicalPixels(*widget_, top));
-    }
+    void MoveTo(int left, int top) override;
     bool IsNormalState() const override;
 
     // No other window takes input while this one is shown: it is modal and holds keyboard and pointer. It
-    // stays above `above` (the saver's full-screen window), where a compositor shows it only then.
+    // stays above `above` (the saver's full-screen window), where a compositor shows it only then. Above a
+    // window that bypasses the window manager it bypasses it too, and is placed on that window's screen.
     void MakeSystemModal(QWidget* above = nullptr);
     QWidget* Widget() const { return widget_; }
 
@@ -49,6 +49,8 @@ private:
     void Grab();
     void Restore();
     QPointer<QWidget> widget_;
+    // The screen of the window it is kept above, where that is not the primary: positions are taken there.
+    QPointer<QScreen> placedOn_;
     bool systemModal_ = false;
     bool forwarding_ = false;
 };

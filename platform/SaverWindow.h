@@ -29,8 +29,6 @@ public:
     virtual void SetBackColor(std::uint32_t rgb) = 0; // a Windows RGB number, 0x00BBGGRR
     virtual int OuterWidth() const = 0;
     virtual int OuterHeight() const = 0;
-    // Drawing into another program's window: that window's size is the screen's, also when it changes.
-    virtual bool CountsAsScreen() const { return false; }
 
     virtual PictureHolder& MainPicture() = 0;
     virtual PictureHolder& SecondPicture() = 0;

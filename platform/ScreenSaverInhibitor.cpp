@@ -55,7 +55,11 @@ void ScreenSaverInhibitor::SetDesktopSaverActive(bool active) {
                 QDBusMessage inhibit = QDBusMessage::createMethodCall(kService, kPath, kService, "Inhibit");
                 inhibit << QStringLiteral("vemosss") << QStringLiteral("Vemo's Screen Saver I is running");
                 const QDBusReply<unsigned> reply = bus.call(inhibit);
-                if (reply.isValid()) cookie_ = reply.value();
+                if (reply.isValid())
+                    cookie_ = reply.value();
+                else if (report_)
+                    report_("the desktop's screen saver is not held off: " +
+                            reply.error().message().toStdString());
             });
         if (!suspended_) suspended_ = SuspendX11Saver(true);
     } else {
@@ -67,7 +71,12 @@ void ScreenSaverInhibitor::SetDesktopSaverActive(bool active) {
             QDBusConnection bus = QDBusConnection::sessionBus();
             QDBusMessage release = QDBusMessage::createMethodCall(kService, kPath, kService, "UnInhibit");
             release << cookie_;
-            if (bus.isConnected()) bus.call(release);
+            if (bus.isConnected()) {
+                const QDBusMessage answer = bus.call(release);
+                if (answer.type() == QDBusMessage::ErrorMessage && report_)
+                    report_("the desktop's screen saver was not let go: " +
+                            answer.errorMessage().toStdString());
+            }
         }
         inhibited_ = false;
         cookie_ = 0;

@@ -91,7 +91,7 @@ SystemInfo ReadSystemInfo() {
     return info;
 }
 
-bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
+Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::string executable = program;
     const bool viewer = program == "notepad.exe";
     if (viewer) {
@@ -106,9 +106,8 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
     QProcess process;
     process.setProgram(QString::fromStdString(executable));
     process.setArguments(args);
-    if (process.startDetached()) return true;
-    if (error) *error = executable + ": " + process.errorString().toStdString();
-    return false;
+    if (process.startDetached()) return Ok();
+    return Fail(executable + ": " + process.errorString().toStdString());
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // What the system-information services report on Linux, read from the running system.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ struct SystemInfo {
 SystemInfo ReadSystemInfo();
 
 // Starts `program` (the desktop's text viewer for "notepad.exe", whose arguments are file names) with
-// `arguments` as its argument vector.
-bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error);
+// `arguments` as its argument vector; why not, when it cannot be started.
+Status StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 } // namespace platform

@@ -20,10 +20,10 @@ int TerminationFd();
 bool TerminationPending();
 
 // Waits up to `timeout` for a signal (or until one is pending); true when one is.
-bool WaitForTermination(std::chrono::milliseconds timeout);
+[[nodiscard]] bool WaitForTermination(std::chrono::milliseconds timeout);
 
 // Takes the signals that have come: true when there was one.
-bool TakeTermination();
+[[nodiscard]] bool TakeTermination();
 
 // A signal that the program has not acted on within `grace` ends it the system's way, whatever it is
 // busy with.

@@ -40,10 +40,12 @@ inline int GetPrivateProfileInt(std::string_view section, std::string_view key, 
 inline int GetWindowsDirectory(char* buffer, int size) {
     return platform::Current().GetWindowsDirectory(buffer, size);
 }
-inline bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam, unsigned winIni) {
+[[nodiscard]] inline bool SystemParametersInfo(unsigned action, unsigned param, void* pvParam,
+                                               unsigned winIni) {
     return platform::Current().SystemParametersInfo(action, param, pvParam, winIni);
 }
-inline bool SetWindowPos(HWND window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+[[nodiscard]] inline bool SetWindowPos(HWND window, int insertAfter, int x, int y, int cx, int cy,
+                                       unsigned flags) {
     return platform::Current().SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
 }
 inline int ShowCursor(bool show) {
@@ -58,7 +60,7 @@ inline int GetSystemMetrics(int index) {
 inline HMENU GetSystemMenu(HWND window, bool revert) {
     return platform::Current().GetSystemMenu(window, revert);
 }
-inline bool RemoveMenu(HMENU menu, unsigned position, unsigned flags) {
+[[nodiscard]] inline bool RemoveMenu(HMENU menu, unsigned position, unsigned flags) {
     return platform::Current().RemoveMenu(menu, position, flags);
 }
 inline void MessageBeep() {
@@ -68,8 +70,8 @@ inline constexpr unsigned HELP_CONTEXT = 0x0001;
 inline constexpr unsigned HELP_QUIT = 0x0002;
 inline constexpr unsigned HELP_CONTENTS = 0x0003;
 inline constexpr unsigned HELP_PARTIALKEY = 0x0105;
-inline bool WinHelp(HWND owner, std::string_view file, unsigned command, unsigned long context,
-                    std::string_view key = {}) {
+[[nodiscard]] inline bool WinHelp(HWND owner, std::string_view file, unsigned command, unsigned long context,
+                                  std::string_view key = {}) {
     return platform::Current().WinHelp(owner, file, command, context, key);
 }
 inline void DoEvents() {
@@ -79,13 +81,14 @@ inline void DoEvents() {
 inline void DoEvents(double waitSeconds) {
     platform::Current().ProcessMessages(waitSeconds);
 }
-inline bool BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, std::uint32_t rop) {
+[[nodiscard]] inline bool BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc,
+                                 std::uint32_t rop) {
     return platform::Current().BitBlt(dest, x, y, cx, cy, src, xSrc, ySrc, rop);
 }
 inline unsigned waveOutGetNumDevs() {
     return platform::Current().waveOutGetNumDevs();
 }
-inline bool sndPlaySound(std::string_view sound, unsigned flags) {
+[[nodiscard]] inline bool sndPlaySound(std::string_view sound, unsigned flags) {
     return platform::Current().sndPlaySound(sound, flags);
 }
 inline constexpr std::uint32_t WF_CPU286 = 0x0002;

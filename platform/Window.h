@@ -25,7 +25,7 @@ public:
 class SystemMenu {
 public:
     SystemMenu();
-    bool RemoveByPosition(unsigned position);
+    [[nodiscard]] bool RemoveByPosition(unsigned position);
     bool Has(const std::string& command) const;
     const std::vector<std::string>& Items() const { return items_; }
 

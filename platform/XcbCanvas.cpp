@@ -64,16 +64,17 @@ int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 
 } // namespace
 
-std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_window_t window) {
-    if (!connection || !window || xcb_connection_has_error(connection)) return nullptr;
+Result<std::unique_ptr<XcbCanvas>> XcbCanvas::Create(xcb_connection_t* connection, xcb_window_t window) {
+    if (!connection || xcb_connection_has_error(connection)) return Fail("no connection to the X server");
+    const std::string named = "window " + std::to_string(window);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    if (!attributes) return nullptr;
+    if (!attributes) return Fail("no " + named);
     const xcb_visualid_t visualId = attributes->visual;
     std::free(attributes);
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry) return nullptr;
+    if (!geometry) return Fail("no " + named);
     const xcb_window_t root = geometry->root;
     std::free(geometry);
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -85,7 +86,9 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
                                BitsPerPixel(setup, depth) == 32 &&
                                (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
                                    (std::endian::native == std::endian::little);
-    if (!layoutMatches) return nullptr;
+    if (!layoutMatches)
+        return Fail("the pixels of " + named +
+                    " are not 24-bit true colour, the one layout drawn on the server");
     // A connection of its own: on the toolkit's, whose event loop flushes through Xlib, every tick's
     // requests would make Xlib take the socket back from xcb, which allocates each time. The reply above
     // came after the toolkit's requests so far, so the window exists for this one.
@@ -93,7 +96,7 @@ std::unique_ptr<XcbCanvas> XcbCanvas::Create(xcb_connection_t* connection, xcb_w
     xcb_connection_t* own = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
     if (xcb_connection_has_error(own)) {
         xcb_disconnect(own);
-        return nullptr;
+        return Fail("no second connection to the X server " + display);
     }
     return std::unique_ptr<XcbCanvas>(new XcbCanvas(own, window, root, depth));
 }

@@ -2,6 +2,8 @@
 // the moving picture costs a fill of what it uncovered, a copy and one flush.
 #pragma once
 
+#include "platform/Result.h"
+
 #include "platform/PictureHolder.h"
 #include "platform/TiledBackground.h"
 
@@ -19,10 +21,10 @@ namespace platform {
 
 class XcbCanvas {
 public:
-    // Null when the window's pixels are not 24-bit true colour in 32-bit units, the one layout it writes,
-    // or when no connection of its own to the toolkit's display can be had. `toolkit` is the toolkit's
-    // connection, on which `window` was made.
-    static std::unique_ptr<XcbCanvas> Create(xcb_connection_t* toolkit, xcb_window_t window);
+    // Fails when the window is gone, when its pixels are not 24-bit true colour in 32-bit units, the one
+    // layout it writes, or when no connection of its own to the toolkit's display can be had. `toolkit` is
+    // the toolkit's connection, on which `window` was made.
+    static Result<std::unique_ptr<XcbCanvas>> Create(xcb_connection_t* toolkit, xcb_window_t window);
     ~XcbCanvas();
     XcbCanvas(const XcbCanvas&) = delete;
     XcbCanvas& operator=(const XcbCanvas&) = delete;

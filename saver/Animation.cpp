@@ -146,7 +146,9 @@ void EdgeEvent(Saver& saver, EdgeForm form) {
     const bool soundAllowed = form == EdgeForm::Bounce || !s.TravelForward;
     if (s.SoundOn && soundAllowed) {
         const std::string sound = ReadFileName(setting::kSound).value_or(std::string());
-        win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
+        // A sound that cannot be played leaves the edge silent, as on Windows; a file that cannot be read
+        // has been said once by the platform.
+        (void)win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
     }
     if (!s.SoundOn) {
         const double seconds = ReadNumber(setting::kTime4Pic2);

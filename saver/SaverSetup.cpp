@@ -32,6 +32,13 @@ void ReadScreenSize(std::string_view res, SaverState& state) {
 
 namespace {
 
+// A picture the settings name that cannot be shown leaves its holder as it was, as the design has it; the
+// saver has no window to say so in, so standard error hears why, once a run for each file.
+void LoadNamedPicture(platform::PictureHolder& holder, const std::string& file) {
+    if (platform::Status loaded = holder.LoadPicture(file); !loaded)
+        platform::Current().ReportProblemOnce(file, loaded.reason());
+}
+
 void PrepareBackground(Saver& saver) {
     SaverState& s = saver.state;
     using Kind = ColourReading::Kind;
@@ -42,7 +49,7 @@ void PrepareBackground(Saver& saver) {
         const std::optional<std::string> file = ReadFileName(setting::kPatternFile);
         platform::PictureHolder& pattern = saver.window.PatternPicture();
         if (!file) pattern.SetBackColor(0);
-        if (file) pattern.LoadPicture(*file);
+        if (file) LoadNamedPicture(pattern, *file);
         s.TileWidth = static_cast<std::int16_t>(pattern.Width());
         s.TileHeight = static_cast<std::int16_t>(pattern.Height());
         s.PatternOn = true;
@@ -70,7 +77,7 @@ void SaverLoad(Saver& saver) {
     s.Speed = static_cast<std::int16_t>(ReadWholeNumber(setting::kSpeed));
 
     if (const std::optional<std::string> picture = ReadFileName(setting::kPicture))
-        w.MainPicture().LoadPicture(*picture);
+        LoadNamedPicture(w.MainPicture(), *picture);
 
     Randomize(saver.random, win::Timer());
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd(saver.random) * s.ScreenHeight)));
@@ -80,11 +87,12 @@ void SaverLoad(Saver& saver) {
     // followed it moves up into that place and goes as well.
     constexpr unsigned kClosePosition = 6;
     win::HMENU menu = win::GetSystemMenu(&w, false);
-    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
-    win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    // A menu that lacks them already offers no close command either.
+    (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
+    (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
     if (const std::optional<std::string> picture2 = ReadFileName(setting::kPicture2))
-        w.SecondPicture().LoadPicture(*picture2);
+        LoadNamedPicture(w.SecondPicture(), *picture2);
 
     s.SoundOn = win::waveOutGetNumDevs() > 0;
     const FlagState mute = ReadFlag(setting::kMute);
@@ -103,7 +111,9 @@ void SaverLoad(Saver& saver) {
 }
 
 void SaverResize(Saver& saver) {
-    if (saver.window.CountsAsScreen()) ReadScreenSize(ScreenResolutionText(), saver.state);
+    // The window covers the screen: a new size after the load is a new mode of the screen (or of the window
+    // that stands for it), and the animation keeps to its new edges. The load reads it itself.
+    if (!saver.state.Loading) ReadScreenSize(ScreenResolutionText(), saver.state);
     if (!saver.state.PatternOn) return;
     saver.state.WindowWidthPx = saver.window.OuterWidth();
     saver.state.WindowHeightPx = saver.window.OuterHeight();
@@ -115,9 +125,10 @@ void TileBackground(Saver& saver, win::HDC dest) {
     // A tile without size would never get past the first column.
     if (s.TileWidth <= 0 || s.TileHeight <= 0) return;
     win::HDC source = saver.window.PatternPicture().hDC();
+    // A copy fails only for a context that draws nothing, whose window then shows its back colour.
     for (std::int32_t y = 0; y <= s.WindowHeightPx; y += s.TileHeight)
         for (std::int32_t x = 0; x <= s.WindowWidthPx; x += s.TileWidth)
-            win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
+            (void)win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
 }
 
 void LoadSaverWindow(Saver& saver) {

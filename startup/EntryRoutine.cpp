@@ -79,12 +79,14 @@ StartMode EntryRoutine(std::string_view arguments, Opened& opened,
     if (startWindows) startWindows(mode);
     if (mode == StartMode::Saver || mode == StartMode::Hosted) {
         if (logging) WriteLogLine("Start Vemo's Screen Saver");
-        win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
+        // Refused only without the toolkit; the desktop's refusal of the hold the platform says itself.
+        (void)win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
         // Hosted, the daemon takes the input and asks for the password itself.
         opened.saver =
             MakeSaver(mode == StartMode::Saver ? PromptOpener(OpenPasswordPrompt) : PromptOpener());
-        win::SetWindowPos(&opened.saver->window, win::HWND_TOPMOST, 0, 0, 0, 0,
-                          win::SWP_NOMOVE | win::SWP_NOSIZE);
+        // Refused only for no window; without a window manager staying on top has no meaning.
+        (void)win::SetWindowPos(&opened.saver->window, win::HWND_TOPMOST, 0, 0, 0, 0,
+                                win::SWP_NOMOVE | win::SWP_NOSIZE);
         win::DoEvents();
     } else {
         if (logging) WriteLogLine("Start Vemo's Screen Saver Setup");

@@ -23,7 +23,11 @@ int main(int argc, char** argv) {
             system.ReportProblem(toolkit.reason());
             system.EndProcess(1);
         }
-        if (starting == StartMode::Hosted) system.DrawInto(*HostWindowArgument(arguments));
+        if (starting == StartMode::Hosted)
+            if (const platform::Status hosting = system.DrawInto(*HostWindowArgument(arguments)); !hosting) {
+                system.ReportProblem(hosting.reason());
+                system.EndProcess(1);
+            }
         // An idle launcher (or the daemon) stops the saver with SIGTERM, a closing terminal with SIGHUP:
         // leave as input would, giving the desktop back. Named before start-up lets messages run, which may
         // already be in the first edge event's wait.

@@ -12,15 +12,17 @@ void InitialiseHelp(HelpAccess& help, platform::Window* window) {
     help.file = HelpFileFor(platform::Current().ProgramDirectory());
 }
 
+// WinHelp tells the user itself when the help book cannot be opened, as Windows Help does: its answer
+// adds nothing for the caller.
 void CloseHelp(const HelpAccess& help) {
-    win::WinHelp(help.owner, help.file, win::HELP_QUIT, 0);
+    (void)win::WinHelp(help.owner, help.file, win::HELP_QUIT, 0);
 }
 void ShowHelpContents(const HelpAccess& help) {
-    win::WinHelp(help.owner, help.file, win::HELP_CONTENTS, 0);
+    (void)win::WinHelp(help.owner, help.file, win::HELP_CONTENTS, 0);
 }
 void ShowHelpSearch(const HelpAccess& help) {
-    win::WinHelp(help.owner, help.file, win::HELP_PARTIALKEY, 0, "");
+    (void)win::WinHelp(help.owner, help.file, win::HELP_PARTIALKEY, 0, "");
 }
 void ShowHelpContext(const HelpAccess& help, unsigned long context) {
-    win::WinHelp(help.owner, help.file, win::HELP_CONTEXT, context);
+    (void)win::WinHelp(help.owner, help.file, win::HELP_CONTEXT, context);
 }

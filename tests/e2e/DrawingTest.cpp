@@ -215,8 +215,10 @@ TEST(DrawingOnePixelTile, CoversALargeScreenAndTheFaceMoves) {
         ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
         int seen = 0;
         EXPECT_TRUE(saver.WaitForScreenCovered(kTile, 95, &seen)) << seen << " pixels of the tile";
-        const QRect before = NeonBounds(saver.Screenshot());
-        EXPECT_FALSE(before.isEmpty()) << "the face shows over the pattern";
+        // The face starts at a random row, and may start so far down that none of its lines shows yet.
+        QRect before;
+        EXPECT_TRUE(WaitUntil([&] { return !(before = NeonBounds(saver.Screenshot())).isEmpty(); }))
+            << "the face shows over the pattern";
         EXPECT_TRUE(WaitUntil([&] { return NeonBounds(saver.Screenshot()) != before; })) << "the face moves";
         EXPECT_TRUE(p->Running());
         p->Signal(SIGTERM);

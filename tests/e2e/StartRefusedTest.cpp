@@ -73,9 +73,8 @@ TEST(StartRefused, AnUnusableWindowIdIsAnErrorWithItsReason) {
         EXPECT_EQ(p->Wait(kPatience), 1) << shown << ": " << p->Stderr();
         EXPECT_EQ(FirstLine(p->Stderr()).rfind(c.says, 0), 0u) << shown << ": " << p->Stderr();
         EXPECT_FALSE(saver.FindWindow()) << shown;
-        if (c.arguments.size() > 1 && c.arguments[1] != "0x7ffffff") {
-            EXPECT_EQ(saver.Log(), "") << shown << ": refused before anything starts";
-        }
+        // A window that does not exist too: a log's start line is never left without its end.
+        EXPECT_EQ(saver.Log(), "") << shown << ": refused before anything starts";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,7 @@ Sway::Sway() {
 
 Sway::~Sway() {
     keyboard_.reset();
+    pointer_.reset();
     // Ends its XWayland server too, and every client loses its connection.
     if (sway_) sway_->Signal(SIGTERM);
     if (sway_ && !sway_->Wait(10s)) sway_->Signal(SIGKILL);
@@ -167,6 +169,51 @@ bool Sway::HasPointer() const {
     for (const QJsonValue& seat : seats.array())
         if (seat.toObject()["capabilities"].toInt() & 1) return true; // wl_seat's pointer bit
     return false;
+}
+
+bool Sway::PlugPointer(std::string& problem) {
+    if (pointer_) return HasPointer();
+    // Where the session's user can run it.
+    const std::string helper = home_.File("virtual-pointer");
+    if (!fs::exists(helper)) fs::copy_file(VEMOSSS_VIRTUAL_POINTER, helper);
+    if (uid_ != static_cast<uid_t>(-1) && chown(helper.c_str(), uid_, gid_) != 0) {
+        problem = "the pointer helper cannot be given to the session's user";
+        return false;
+    }
+    pointer_ = Start({helper, "hold"});
+    if (WaitUntil([&] { return HasPointer() || !pointer_->Running(); }) && HasPointer()) return true;
+    problem = "no virtual pointer came: " + pointer_->Stderr();
+    return false;
+}
+
+bool Sway::UnplugPointer() {
+    pointer_.reset();
+    return WaitUntil([&] { return !HasPointer(); });
+}
+
+bool Sway::PointAt(int x, int y) const {
+    // Absolute positions are fractions of the box around every output.
+    const QJsonDocument outputs =
+        QJsonDocument::fromJson(QByteArray::fromStdString(Run({"swaymsg", "-t", "get_outputs"}).output));
+    int width = 0, height = 0;
+    for (const QJsonValue& output : outputs.array()) {
+        const QJsonObject rect = output.toObject()["rect"].toObject();
+        if (!output.toObject()["active"].toBool()) continue;
+        width = std::max(width, rect["x"].toInt() + rect["width"].toInt());
+        height = std::max(height, rect["y"].toInt() + rect["height"].toInt());
+    }
+    if (width <= 0 || height <= 0) return false;
+    return Run({home_.File("virtual-pointer"), "move", std::to_string(x), std::to_string(y),
+                std::to_string(width), std::to_string(height)})
+               .status == 0;
+}
+
+bool Sway::Click() const {
+    return Run({home_.File("virtual-pointer"), "click"}).status == 0;
+}
+
+bool Sway::Wheel() const {
+    return Run({home_.File("virtual-pointer"), "wheel"}).status == 0;
 }
 
 std::vector<Sway::View> Sway::Views() const {

@@ -1,7 +1,8 @@
 // A real Wayland compositor for a test: sway on its headless back end with two outputs (HEADLESS-1 1024x768
 // at 0,0 and HEADLESS-2 800x600 at 1024,0), its XWayland server started at once, and a virtual keyboard
-// plugged in for the whole session. sway refuses to run as root without a seat, so under root it runs,
-// with everything started in it, as an unprivileged user of the tests' own.
+// plugged in for the whole session; a virtual pointer when a test asks for one. sway refuses to run as root
+// without a seat, so under root it runs, with everything started in it, as an unprivileged user of the tests'
+// own.
 #pragma once
 
 #include "tests/e2e/E2E.h"
@@ -42,6 +43,16 @@ public:
     bool Focus(const std::string& output) const;
     // Whether the seat offers a pointer (the headless back end has none by itself).
     bool HasPointer() const;
+    // Plugs a virtual pointer in for the rest of the session; whether the seat offers a pointer then, or
+    // why not in `problem`.
+    bool PlugPointer(std::string& problem);
+    // Takes it out again; whether the seat has none then.
+    bool UnplugPointer();
+    // The pointer put at `x`, `y` of the output layout, a left click, a wheel notch: each handled by the
+    // compositor when the call returns.
+    bool PointAt(int x, int y) const;
+    bool Click() const;
+    bool Wheel() const;
 
     // A top-level window as the compositor holds it.
     struct View {
@@ -58,7 +69,7 @@ private:
     std::string problem_, waylandDisplay_, xDisplay_, socket_;
     uid_t uid_ = static_cast<uid_t>(-1);
     gid_t gid_ = static_cast<gid_t>(-1);
-    std::unique_ptr<Process> sway_, keyboard_;
+    std::unique_ptr<Process> sway_, keyboard_, pointer_;
 };
 
 } // namespace e2e

@@ -10,6 +10,7 @@ namespace {
 using namespace e2e;
 
 const QRgb kGrey = qRgb(128, 128, 128);
+const QRgb kDialog = qRgb(239, 239, 239); // the style's window colour
 constexpr const char* kGreyBounce = "[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Bounce\r\nSpeed=5\r\n"
                                     "Mute=True\r\nTime4Pic2=0\r\n";
 // Protected by "ab", which encodes as "A*".
@@ -26,8 +27,10 @@ protected:
         sway = std::make_unique<Sway>();
         ASSERT_TRUE(sway->Problem().empty()) << sway->Problem();
     }
-    std::unique_ptr<Process> Start(const std::string& settings) {
+    // The program, once both outputs show its background; `focus` has the keyboard when it starts.
+    std::unique_ptr<Process> Start(const std::string& settings, const std::string& focus = "HEADLESS-1") {
         sway->Write("control.ini", settings);
+        EXPECT_TRUE(sway->Focus(focus));
         const bool native = GetParam() == Through::Wayland;
         auto p = sway->Start({sway->Program(), "/s"}, {{"QT_QPA_PLATFORM", native ? "wayland" : "xcb"}});
         EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90) && Covered("HEADLESS-2", 100); }))
@@ -39,11 +42,20 @@ protected:
         return !shot.isNull() &&
                CountNear(shot, shot.rect(), kGrey, 8) >= shot.width() * shot.height() / 100 * percent;
     }
-    bool Shown(const std::string& title, const std::string& output) const {
-        for (const Sway::View& view : sway->Views())
-            if (view.title.find(title) != std::string::npos && view.output == output && view.visible)
-                return true;
-        return false;
+    // The prompt's face (its light grey window) on `output`'s screen, not hidden under anything.
+    bool PromptShownOn(const std::string& output) const {
+        const QImage shot = sway->Shot(output);
+        return !shot.isNull() && CountNear(shot, shot.rect(), kDialog, 12) > 10000;
+    }
+    // The face, whole, on `output` in every screenshot for `duration`; its neon lines' size when whole is
+    // `whole` (the hurt face, shown for a moment at each edge, is of much the same size).
+    bool FaceStaysWhole(const std::string& output, std::chrono::milliseconds duration, QSize whole) const {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            const QSize face = NeonBounds(sway->Shot(output)).size();
+            if (face.width() < whole.width() - 8 || face.height() < whole.height() - 8) return false;
+        }
+        return true;
     }
 
     std::unique_ptr<Sway> sway;
@@ -70,27 +82,56 @@ TEST_P(Wayland, AKeyEndsItFromEitherOutputsFocus) {
         // The compositor tells the program of the focus on its own time: type until the key counts.
         EXPECT_TRUE(WaitUntil([&] { return sway->Type({"x"}) && p->Wait(200ms).has_value(); }));
         EXPECT_EQ(p->Wait(kPatience), 0);
+        ASSERT_TRUE(sway->UnplugPointer());
     }
 }
 
 TEST_P(Wayland, ThePromptShowsWhereTheKeyWasAndTakesThePassword) {
-    std::vector<std::string> outputs = {"HEADLESS-1", "HEADLESS-2"};
-    // Through XWayland the compositor puts a new X11 window on the output in focus, under any window the
-    // program placed there itself: only the saver's own output shows the prompt.
-    if (GetParam() == Through::XWayland) outputs.pop_back();
-    for (const std::string& output : outputs) {
+    for (const std::string output : {"HEADLESS-1", "HEADLESS-2"}) {
         SCOPED_TRACE(output);
         auto p = Start(kProtected);
         ASSERT_TRUE(sway->Focus(output));
+        // Through XWayland the covers bypass the compositor, and a window that it manages would show under
+        // them: only the screenshot tells what the user sees.
         EXPECT_TRUE(WaitUntil([&] {
             sway->Type({"x"});
-            return Shown("magic word", output);
+            return PromptShownOn(output);
         })) << "the prompt shows over the output's cover";
         // Whatever the keys that opened it typed there goes first. One run of wtype, one keymap: XWayland
         // takes a while over each new one, and keys meanwhile can go astray.
         sway->Type({"-M", "ctrl", "a", "-m", "ctrl", "-k", "BackSpace", "ab", "-k", "Return"});
         EXPECT_EQ(p->Wait(kPatience), 0) << "the password reaches it";
     }
+}
+
+TEST_P(Wayland, ThePictureMovesOnThePrimaryWhicheverOutputHasTheKeyboard) {
+    // The compositor puts a window it manages on the output in focus.
+    auto p = Start(kGreyBounce, "HEADLESS-2");
+    QRect first;
+    ASSERT_TRUE(WaitUntil([&] { return !(first = NeonBounds(sway->Shot("HEADLESS-1"))).isEmpty(); }))
+        << "the face on the primary output";
+    EXPECT_TRUE(WaitUntil([&] { return NeonBounds(sway->Shot("HEADLESS-1")).topLeft() != first.topLeft(); }))
+        << "and it moves";
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(NeonBounds(sway->Shot("HEADLESS-2")).isEmpty()) << "shot " << i;
+    EXPECT_TRUE(p->Running());
+}
+
+TEST_P(Wayland, ThePrimarysNewModeIsFollowed) {
+    auto p = Start(kGreyBounce);
+    QSize whole;
+    ASSERT_TRUE(WaitUntil([&] { return !(whole = NeonBounds(sway->Shot("HEADLESS-1")).size()).isEmpty(); }));
+    ASSERT_EQ(sway->Run({"swaymsg", "output", "HEADLESS-1", "mode", "640x480"}).status, 0);
+    ASSERT_TRUE(WaitUntil([&] { return sway->Shot("HEADLESS-1").size() == QSize(640, 480); }));
+    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90); })) << "the smaller primary is covered";
+    EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "and the other output still";
+    // Bouncing 5 pixels every 10 ms against the old edges, the face would leave the smaller output within
+    // two seconds.
+    EXPECT_TRUE(WaitUntil([&] { return FaceStaysWhole("HEADLESS-1", 3s, whole); }))
+        << "the face bounces within the new mode";
+    ASSERT_EQ(sway->Run({"swaymsg", "output", "HEADLESS-1", "mode", "1024x768"}).status, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-1", 90) && Covered("HEADLESS-2", 100); }))
+        << "and the larger one again";
+    EXPECT_TRUE(p->Running());
 }
 
 TEST_P(Wayland, AnOutputThatComesIsCovered) {
@@ -102,15 +143,37 @@ TEST_P(Wayland, AnOutputThatComesIsCovered) {
 }
 
 TEST_P(Wayland, APointerOnEitherOutputCounts) {
-    if (!sway->HasPointer())
-        GTEST_SKIP()
-            << "sway's headless seat offers no pointer (no device, no virtual pointer tool in Debian): "
-               "clicks and moves on the covers are tested on X11 only";
-    // The compositor's own cursor commands move the seat's pointer: two moves on the second output.
-    auto p = Start(kGreyBounce);
-    sway->Run({"swaymsg", "seat", "seat0", "cursor", "set", "1400", "300"});
-    sway->Run({"swaymsg", "seat", "seat0", "cursor", "set", "1480", "380"});
-    EXPECT_EQ(p->Wait(kPatience), 0);
+    // The headless seat has no pointer of its own: a virtual one is plugged in once the program runs, as
+    // a mouse plugged in then (a pointer already there when it starts leaves its native window's background
+    // unpainted: a known fault).
+    std::string problem;
+    enum class Act { Moves, Click, Wheel };
+    struct Case {
+        const char* output;
+        QPoint at;
+        Act act;
+    };
+    for (const Case& c :
+         {Case{"HEADLESS-1", {300, 300}, Act::Moves}, Case{"HEADLESS-2", {1400, 300}, Act::Moves},
+          Case{"HEADLESS-1", {300, 300}, Act::Click}, Case{"HEADLESS-2", {1400, 300}, Act::Click},
+          Case{"HEADLESS-2", {1400, 300}, Act::Wheel}}) {
+        SCOPED_TRACE(std::string(c.output) + " " + std::to_string(static_cast<int>(c.act)));
+        auto p = Start(kGreyBounce);
+        ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
+        // The first move that reaches a window is only remembered; the pointer may rest where it already
+        // is. Clicks and the wheel count where it stands.
+        ASSERT_TRUE(sway->PointAt(c.at.x(), c.at.y()));
+        int step = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            ++step;
+            if (c.act == Act::Moves) sway->PointAt(c.at.x() + 7 * step, c.at.y() + 5 * step);
+            if (c.act == Act::Click) sway->Click();
+            if (c.act == Act::Wheel) sway->Wheel();
+            return p->Wait(200ms).has_value();
+        }));
+        EXPECT_EQ(p->Wait(kPatience), 0);
+        ASSERT_TRUE(sway->UnplugPointer());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, Wayland, testing::Values(Through::Wayland, Through::XWayland),

@@ -8,10 +8,12 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string midi;
-    if (!platform::ExtractMidi(std::string_view(reinterpret_cast<const char*>(data), size), &midi)) return 0;
-    std::string again;
-    if (midi.size() > size || !platform::ExtractMidi(midi, &again) || again != midi) std::abort();
+    const platform::Result<std::string> extracted =
+        platform::ExtractMidi(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!extracted) return 0;
+    const std::string& midi = extracted.value();
+    const platform::Result<std::string> again = platform::ExtractMidi(midi);
+    if (midi.size() > size || !again || again.value() != midi) std::abort();
     const auto seconds = platform::MidiDuration(midi);
     if (seconds && (!std::isfinite(*seconds) || *seconds < 0)) std::abort();
     return 0;

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -199,6 +200,27 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(notices, 0);
+}
+
+// Music that cannot be played gives the control its error number, and standard error the reason, once for
+// each file however often the music is started again.
+TEST_F(Music, MusicThatCannotBePlayedIsSaidOnceWithItsReason) {
+    dir.Write("notes.wav", "not a sound at all");
+    const std::string notMidi = Fixture("midi/test-not-a-midi-file.mid");
+    for (const auto& [music, file, says] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"MIDI", notMidi, notMidi + ": not a MIDI file whose structure is sound"},
+             {"Other", dir.File("notes.wav"), dir.File("notes.wav") + ": not a wave file"}}) {
+        Settings(music, file);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            StartMusicAtLoad(*saver);
+            EXPECT_NE(window->MusicPlayer().Error(), 0) << music;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::size_t count = 0;
+        for (std::size_t at = said.find(says); at != std::string::npos; at = said.find(says, at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << music << ": " << said;
+    }
 }
 
 // Every MIDI and wave file of the test suites as the music: played, or refused, never a crash or a hang.

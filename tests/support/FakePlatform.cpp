@@ -230,13 +230,13 @@ bool Platform::sndPlaySound(std::string_view sound, unsigned flags) {
     return true;
 }
 
-bool Platform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                            std::string* error) {
+platform::Status Platform::StartProgram(const std::string& program,
+                                        const std::vector<std::string>& arguments) {
     std::vector<std::string> call{program};
     call.insert(call.end(), arguments.begin(), arguments.end());
     started.push_back(call);
-    if (failStart && error) *error = "no text viewer found";
-    return !failStart;
+    if (failStart) return platform::Fail("no text viewer found");
+    return platform::Ok();
 }
 
 platform::Status Platform::ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -252,7 +252,7 @@ platform::Status Platform::CanWriteFile(const std::string& path) {
     return platform::Fail(path + ": Permission denied");
 }
 
-platform::Picture Platform::LoadPicture(const std::string& path) {
+platform::Result<platform::Picture> Platform::LoadPicture(const std::string& path) {
     return platform::PictureFromFile(path);
 }
 

@@ -102,7 +102,10 @@ public:
                              std::string_view file) override;
     void BeginProfileWrites() override;
     int CommitProfileWrites() override;
-    std::string ProfileWriteProblem() override { return writeProblem; }
+    platform::Status LastProfileWrite() override {
+        if (writeProblem.empty()) return platform::Ok();
+        return platform::Fail(writeProblem);
+    }
     void DiscardProfileWrites() override;
     bool ProfileHoldsUnicode(std::string_view) override { return unicodeProfiles; }
     int GetWindowsDirectory(char* buffer, int size) override;
@@ -127,11 +130,11 @@ public:
     std::uint32_t GetVersion() override { return version; }
     unsigned GetFreeSystemResources(unsigned which) override { return which < 3 ? resources[which] : 0; }
     std::uint32_t GetFreeSpace(unsigned) override { return freeBytes; }
-    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string* error) override;
+    platform::Status StartProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments) override;
     platform::Status ReplaceFile(const std::string& path, std::string_view bytes) override;
     platform::Status CanWriteFile(const std::string& path) override;
-    platform::Picture LoadPicture(const std::string& path) override;
+    platform::Result<platform::Picture> LoadPicture(const std::string& path) override;
     std::unique_ptr<platform::SaverWindow> CreateSaverWindow() override;
     double TimeOfDay() override;
     platform::LocalTime Now() override { return now; }

@@ -190,7 +190,7 @@ TEST(EdgeEvent, WaitsTime4Pic2WhenMutedWithFractionsPerForm) {
 
 TEST(EdgeEvent, ALargerSecondPictureGrowsTheHolderForTheEvent) {
     World w(640, 480, 5);
-    w.window.second.LoadPicture(Fixture("pictures/bmpsuite/g/pal8.bmp")); // 127 x 64
+    ASSERT_TRUE(w.window.second.LoadPicture(Fixture("pictures/bmpsuite/g/pal8.bmp")).ok()); // 127 x 64
     w.saver.state.SoundOn = true;
     w.window.main.Move(30, 40);
     int widthDuringSound = 0;

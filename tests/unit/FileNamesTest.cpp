@@ -15,9 +15,9 @@ TEST(FileNames, AWindows1252NameReachesTheFileOfItsUtf8Name) {
     const std::string stored = dir.File("caf\xE9.bmp"); // as control.ini has it
     EXPECT_EQ(platform::OnDiskName(stored), dir.File("caf\xC3\xA9.bmp"));
     EXPECT_TRUE(platform::StatRegularFile(stored, nullptr));
-    std::string bytes;
-    ASSERT_EQ(platform::ReadWholeFile(stored, &bytes, 100), platform::ReadOutcome::Read);
-    EXPECT_EQ(bytes, "BM");
+    const platform::Result<std::string> read = platform::ReadWholeFile(stored, 100);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    EXPECT_EQ(read.value(), "BM");
 
     // A new file gets the UTF-8 name; a UTF-8 name, or one that exists byte for byte, is used as it is.
     EXPECT_TRUE(platform::AppendToFile(dir.File("\x80 log.txt"), "x").ok());

@@ -264,11 +264,7 @@ TEST_F(PlantedFiles, ReadsOfAFifoOrADeviceNeverBlock) {
         const std::string picture = shared.File("picture.bmp");
         fs::remove_all(picture);
         ASSERT_TRUE(thing.plant(*this, picture));
-        const int status = InChild([&] {
-            std::string bytes;
-            return platform::ReadWholeFile(picture, &bytes, 1 << 20) == platform::ReadOutcome::Unreadable ? 0
-                                                                                                          : 1;
-        });
+        const int status = InChild([&] { return platform::ReadWholeFile(picture, 1 << 20).ok() ? 1 : 0; });
         EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "blocked" : "read as a file");
     }
 }

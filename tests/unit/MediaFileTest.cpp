@@ -11,10 +11,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
-
-using platform::ReadOutcome;
 
 int Mentions(const std::vector<std::string>& problems, const std::string& path) {
     return static_cast<int>(std::count_if(problems.begin(), problems.end(),
@@ -45,14 +44,14 @@ TEST(ReadMediaFile, EachKindUpToItsLimit) {
         const std::string below = dir.File("below"), above = dir.File("above");
         ASSERT_TRUE(WriteSparseFile(below, c.limit - 1, "head"));
         ASSERT_TRUE(WriteSparseFile(above, c.limit + 1, "head"));
-        std::string bytes;
-        ASSERT_EQ(platform::ReadMediaFile(below, &bytes, c.limit), ReadOutcome::Read) << c.kind;
-        EXPECT_EQ(bytes.size(), c.limit - 1) << c.kind;
-        EXPECT_EQ(bytes.substr(0, 4), "head") << c.kind;
-        bytes = std::string();
+        const platform::Result<std::string> read = platform::ReadMediaFile(below, c.limit);
+        ASSERT_TRUE(read.ok()) << c.kind << ": " << read.reason();
+        EXPECT_EQ(read.value().size(), c.limit - 1) << c.kind;
+        EXPECT_EQ(read.value().substr(0, 4), "head") << c.kind;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(platform::ReadMediaFile(above, &bytes, c.limit), ReadOutcome::TooLarge) << c.kind;
-            EXPECT_TRUE(bytes.empty()) << c.kind;
+            const platform::Result<std::string> refused = platform::ReadMediaFile(above, c.limit);
+            EXPECT_FALSE(refused.ok()) << c.kind;
+            EXPECT_NE(refused.reason().find("larger than"), std::string::npos) << refused.reason();
         }
         EXPECT_EQ(Mentions(f.sys.problems, above), 1) << c.kind;
         EXPECT_EQ(Mentions(f.sys.problems, below), 0) << c.kind;
@@ -61,9 +60,7 @@ TEST(ReadMediaFile, EachKindUpToItsLimit) {
 
 TEST(ReadMediaFile, AMissingFileIsUnreadableAndNotReported) {
     fake::Installed f;
-    std::string bytes;
-    EXPECT_EQ(platform::ReadMediaFile("/no/such/file.bmp", &bytes, platform::limits::kPicture),
-              ReadOutcome::Unreadable);
+    EXPECT_FALSE(platform::ReadMediaFile("/no/such/file.bmp", platform::limits::kPicture).ok());
     EXPECT_TRUE(f.sys.problems.empty());
 }
 
@@ -71,10 +68,25 @@ TEST(ReadMediaFile, AThirtyGigabyteFileCostsNothing) {
     fake::Installed f;
     TempDir dir;
     ASSERT_TRUE(WriteSparseFile(dir.File("huge"), 30ull << 30));
-    std::string bytes;
-    EXPECT_EQ(platform::ReadMediaFile(dir.File("huge"), &bytes, platform::limits::kPicture),
-              ReadOutcome::TooLarge);
-    EXPECT_LT(bytes.capacity(), 4096u) << "nothing reserved for it";
+    const platform::Result<std::string> read =
+        platform::ReadMediaFile(dir.File("huge"), platform::limits::kPicture);
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.reason().find("larger than 256 MiB"), std::string::npos) << read.reason();
+}
+
+// A name that exists but is no file to read: said once, with what it is, however often it is asked for.
+TEST(ReadMediaFile, AnExistingNameThatCannotBeReadIsSaidOnce) {
+    fake::Installed f;
+    TempDir dir;
+    const std::string folder = dir.File("picture.bmp");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (int i = 0; i < 3; ++i) {
+        const platform::Result<std::string> read =
+            platform::ReadMediaFile(folder, platform::limits::kPicture);
+        EXPECT_FALSE(read.ok());
+        EXPECT_NE(read.reason().find("folder"), std::string::npos) << read.reason();
+    }
+    ASSERT_EQ(Mentions(f.sys.problems, "cannot read " + folder), 1);
 }
 
 // A picture padded with holes: decoded while it is within the picture limit, refused above it.
@@ -84,7 +96,7 @@ TEST(DecodePictureFile, APictureOverItsLimitIsNotUsed) {
     const std::string bmp = SmallBmp();
     ASSERT_TRUE(WriteSparseFile(dir.File("below.bmp"), platform::limits::kPicture - 1, bmp));
     ASSERT_TRUE(WriteSparseFile(dir.File("above.bmp"), platform::limits::kPicture + 1, bmp));
-    auto image = platform::DecodePictureFile(dir.File("below.bmp"));
+    auto image = platform::DecodePictureFile(dir.File("below.bmp")).value_or(nullptr);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(7, 5));
     EXPECT_FALSE(platform::DecodePictureFile(dir.File("above.bmp")));

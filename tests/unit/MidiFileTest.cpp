@@ -23,19 +23,18 @@ std::string WrapInRmid(const std::string& midi) {
 }
 
 TEST(ExtractMidi, RejectsBrokenFilesAndUnwrapsRmid) {
-    std::string midi, out;
+    std::string midi;
     const unsigned char file[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
                                   96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
     midi.assign(reinterpret_cast<const char*>(file), sizeof file);
-    EXPECT_TRUE(platform::ExtractMidi(midi, &out));
-    out.clear();
-    EXPECT_TRUE(platform::ExtractMidi(WrapInRmid(midi), &out));
-    EXPECT_EQ(out, midi);
-    EXPECT_FALSE(platform::ExtractMidi("", &out));
-    EXPECT_FALSE(platform::ExtractMidi(midi.substr(0, 20), &out));
+    EXPECT_EQ(platform::ExtractMidi(midi).value_or(""), midi);
+    EXPECT_EQ(platform::ExtractMidi(WrapInRmid(midi)).value_or(""), midi);
     std::string dataWithoutStatus = midi;
     dataWithoutStatus[23] = 0x3C; // a data byte where a status is needed
-    EXPECT_FALSE(platform::ExtractMidi(dataWithoutStatus, &out));
+    for (const std::string& broken : {std::string(), midi.substr(0, 20), dataWithoutStatus})
+        EXPECT_EQ(platform::ExtractMidi(broken).reason(), "not a MIDI file whose structure is sound");
+    EXPECT_EQ(platform::ExtractMidi(WrapInRmid(dataWithoutStatus)).reason(),
+              "an RMID file without sound MIDI data");
 }
 
 // Files of a MIDI test suite, each as it is and inside an RMID wrapper.
@@ -58,15 +57,15 @@ TEST(ExtractMidi, SuiteFilesAsTheyAreAndWrapped) {
     };
     for (const auto& c : cases) {
         const std::string bytes = FixtureBytes(std::string("midi/") + c.name);
-        std::string out;
-        EXPECT_EQ(platform::ExtractMidi(bytes, &out), c.sound) << c.name;
+        const platform::Result<std::string> out = platform::ExtractMidi(bytes);
+        EXPECT_EQ(out.ok(), c.sound) << c.name;
         if (c.sound) {
-            EXPECT_EQ(out, bytes) << c.name;
+            EXPECT_EQ(out.value(), bytes) << c.name;
         }
-        std::string unwrapped;
-        EXPECT_EQ(platform::ExtractMidi(WrapInRmid(bytes), &unwrapped), c.sound) << c.name << " as RMID";
+        const platform::Result<std::string> unwrapped = platform::ExtractMidi(WrapInRmid(bytes));
+        EXPECT_EQ(unwrapped.ok(), c.sound) << c.name << " as RMID";
         if (c.sound) {
-            EXPECT_EQ(unwrapped, bytes) << c.name << " as RMID";
+            EXPECT_EQ(unwrapped.value(), bytes) << c.name << " as RMID";
         }
     }
 }

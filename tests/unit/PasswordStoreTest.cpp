@@ -109,7 +109,9 @@ TEST(StorePassword, SaysWhenThePasswordWasNotWritten) {
     fake::Installed f;
     f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n";
     f.sys.failWrites = true;
-    EXPECT_FALSE(StorePassword(EncodePassword("new")));
+    const platform::Status stored = StorePassword(EncodePassword("new"));
+    EXPECT_FALSE(stored.ok());
+    EXPECT_EQ(stored.reason(), "/fake/windows/control.ini: Read-only file system");
     EXPECT_EQ(ReadStoredPassword(), "A*") << "the old password still applies";
 }
 

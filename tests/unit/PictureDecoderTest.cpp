@@ -69,7 +69,8 @@ TEST(DecodePicture, EveryGoodBmpOfTheSuite) {
     for (const char* name : {"pal1.bmp", "pal4.bmp", "pal4rle.bmp", "pal8.bmp", "pal8rle.bmp", "pal8os2.bmp",
                              "pal8v4.bmp", "pal8v5.bmp", "rgb16.bmp", "rgb16-565.bmp", "rgb24.bmp",
                              "rgb32.bmp", "rgb32bf.bmp", "pal8topdown.bmp", "pal8w124.bmp", "pal8w125.bmp"}) {
-        auto image = platform::DecodePictureFile(Picture(std::string("bmpsuite/g/") + name));
+        auto image =
+            platform::DecodePictureFile(Picture(std::string("bmpsuite/g/") + name)).value_or(nullptr);
         ASSERT_TRUE(image) << name;
         EXPECT_GT(image->width(), 0) << name;
     }
@@ -90,7 +91,7 @@ TEST(DecodePicture, DibWithoutItsFileHeader) {
 }
 
 TEST(DecodePicture, IconsAndMetafiles) {
-    auto icon = platform::DecodePictureFile(Picture("pillow/hopper.ico"));
+    auto icon = platform::DecodePictureFile(Picture("pillow/hopper.ico")).value_or(nullptr);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(16, 16));
     std::vector<std::string> metafiles = {"pillow/drawing.wmf"};
@@ -100,11 +101,11 @@ TEST(DecodePicture, IconsAndMetafiles) {
 #endif
     for (const std::string& file : metafiles) {
         SharedCore busy; // what else the machine does has no say
-        auto wmf = platform::DecodePictureFile(Picture(file));
+        auto wmf = platform::DecodePictureFile(Picture(file)).value_or(nullptr);
         ASSERT_TRUE(wmf) << file;
         EXPECT_GT(wmf->width(), 10) << file;
     }
-    auto drawing = platform::DecodePictureFile(Picture("pillow/drawing.wmf"));
+    auto drawing = platform::DecodePictureFile(Picture("pillow/drawing.wmf")).value_or(nullptr);
     EXPECT_EQ(drawing->size(), QSize(83, 83));
 }
 
@@ -164,7 +165,7 @@ std::string IconFile(const std::vector<IconEntry>& entries) {
 
 TEST(DecodePicture, AnIconShowsItsImageOfTheSystemIconSizeInItsDeepestColours) {
     // 16 px red first, then 32 px in 16 colours (blue) and in true colour (green), 48 and 64 px.
-    auto icon = platform::DecodePictureFile(Picture("icons/sizes.ico"));
+    auto icon = platform::DecodePictureFile(Picture("icons/sizes.ico")).value_or(nullptr);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(32, 32));
     EXPECT_EQ(QColor(icon->pixel(5, 5)), QColor(0, 255, 0));
@@ -248,11 +249,20 @@ TEST(DecodePicture, ATextHeavyMetafileIsRefusedWithinTheTimeLimit) {
 TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
     fake::Installed installed; // a holder decodes files through the platform
     platform::PictureHolder holder(100, 125);
-    ASSERT_TRUE(holder.SetPicture(platform::BuiltInPicture("pictures/face.bmp")));
+    holder.SetPicture(platform::BuiltInPicture("pictures/face.bmp"));
+    ASSERT_TRUE(holder.HasPicture());
     auto before = holder.Image();
-    EXPECT_FALSE(holder.LoadPicture(Picture("bmpsuite/b/badbitcount.bmp")));
-    EXPECT_FALSE(holder.LoadPicture("/no/such/file"));
-    EXPECT_FALSE(holder.LoadPicture("/"));
+    // The reason names the file and what is wrong with it.
+    struct Case {
+        std::string file, says;
+    };
+    for (const Case& c : {Case{Picture("bmpsuite/b/badbitcount.bmp"), "not a BMP, DIB, ICO or WMF picture"},
+                          Case{"/no/such/file", "no such picture file"}, Case{"/", "no such picture file"}}) {
+        const platform::Status loaded = holder.LoadPicture(c.file);
+        EXPECT_FALSE(loaded.ok()) << c.file;
+        EXPECT_EQ(loaded.reason().rfind(c.file + ": ", 0), 0u) << loaded.reason();
+        EXPECT_NE(loaded.reason().find(c.says), std::string::npos) << loaded.reason();
+    }
     EXPECT_EQ(holder.Image(), before);
     EXPECT_EQ(holder.Width(), 100);
     EXPECT_EQ(holder.Height(), 125);
@@ -261,7 +271,8 @@ TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
 TEST(PictureHolder, BuiltInPicturesAre100By125) {
     for (const char* name : {"pictures/face.bmp", "pictures/face-hurt.bmp"}) {
         platform::PictureHolder holder(1, 1);
-        ASSERT_TRUE(holder.SetPicture(platform::BuiltInPicture(name))) << name;
+        holder.SetPicture(platform::BuiltInPicture(name));
+        ASSERT_TRUE(holder.HasPicture()) << name;
         EXPECT_EQ(holder.Width(), 100);
         EXPECT_EQ(holder.Height(), 125);
     }

@@ -155,6 +155,24 @@ TEST(SaverLoad, PicturesFromFilesOrBuiltIn) {
     EXPECT_EQ(bad.window.second.Width(), 127);
 }
 
+// Each picture setting that names a file the saver cannot show says why on standard error, once a run.
+TEST(SaverLoad, APictureThatCannotBeShownIsSaidOnce) {
+    for (const char* key : {"Picture", "Picture2", "Pattern File"}) {
+        Loaded l;
+        const std::string bad = Fixture("pictures/bmpsuite/b/badbitcount.bmp");
+        l.f.sys.SetSetting("Colour", "Pattern");
+        l.f.sys.SetSetting(key, bad);
+        l.Load();
+        l.Load();
+        ASSERT_EQ(l.f.sys.problems.size(), 1u) << key;
+        EXPECT_EQ(l.f.sys.problems[0], bad + ": not a BMP, DIB, ICO or WMF picture that can be drawn") << key;
+    }
+    Loaded missing;
+    missing.f.sys.SetSetting("Picture", "/no/such/file.bmp");
+    missing.Load();
+    EXPECT_EQ(missing.f.sys.problems, std::vector<std::string>{"/no/such/file.bmp: no such picture file"});
+}
+
 TEST(SaverLoad, PatternTileTakesThePictureSize) {
     Loaded l;
     l.f.sys.SetSetting("Colour", "Pattern");
@@ -190,6 +208,17 @@ TEST(SaverResize, RecordsOnlyWhilePatternOn) {
     l.saver.state.PatternOn = true;
     SaverResize(l.saver);
     EXPECT_EQ(l.saver.state.WindowWidthPx, 800);
+}
+
+TEST(SaverResize, TakesTheScreensNewSize) {
+    Loaded l;
+    l.Load();
+    ASSERT_EQ(l.saver.state.ScreenWidth, 640);
+    l.f.sys.screenWidth = 800;
+    l.f.sys.screenHeight = 600;
+    SaverResize(l.saver);
+    EXPECT_EQ(l.saver.state.ScreenWidth, 800);
+    EXPECT_EQ(l.saver.state.ScreenHeight, 600);
 }
 
 TEST(TileBackground, InclusiveBoundsGive13By13Copies) {

@@ -75,7 +75,7 @@ TEST(HelpWindow, EscapeClosesIt) {
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->ShowContext(240);
+    ASSERT_TRUE(w->ShowContext(240));
     QTest::keyClick(w->SearchBox(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); })) << "closed and gone";
     delete w;

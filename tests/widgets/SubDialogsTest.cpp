@@ -144,6 +144,8 @@ TEST_F(SubDialogs, ChangePasswordSaysSoWhenThePasswordWasNotSaved) {
         d->Okay();
         EXPECT_EQ(d->ui().messageLine->text(),
                   "The password could not be saved!  The old password still applies.");
+        EXPECT_EQ(d->ui().messageLine->toolTip(), "/fake/windows/control.ini: Read-only file system")
+            << "why shows over the line";
         EXPECT_EQ(f.sys.CallsStartingWith({"MessageBeep"}).size(), beeps + 1);
         EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
         EXPECT_FALSE(platform::WindowEnabled(&settings));
@@ -242,7 +244,8 @@ TEST_F(SubDialogs, ViewLogStartsTheViewerWithThePathAsOneArgument) {
     f.sys.failStart = true;
     d->ViewLog();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("could not be shown"), std::string::npos);
+    EXPECT_NE(messages[0].find("The log could not be shown: no text viewer found."), std::string::npos)
+        << messages[0];
     EXPECT_TRUE(d->isVisible());
 }
 
