@@ -293,9 +293,9 @@ void SettingsDialog::Connect() {
             [this] { IgnoreClick(ui_->ignoreKeyboardBox); });
 
     connect(ui_->speedBox, &QLineEdit::textChanged, this,
-            [this] { NumberChanged(ui_->speedBox, setting::kSpeedRange); });
+            [this] { NumberChanged(ui_->speedBox, setting::kSpeed.range); });
     connect(ui_->secondsBox, &QLineEdit::textChanged, this,
-            [this] { NumberChanged(ui_->secondsBox, setting::kTime4Pic2Range); });
+            [this] { NumberChanged(ui_->secondsBox, setting::kTime4Pic2.range); });
     connect(ui_->speedSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->speedBox, 1); });
     connect(ui_->speedSpinner, &platform::SpinButton::SpinDown, this, [this] { Spin(ui_->speedBox, -1); });
     connect(ui_->secondsSpinner, &platform::SpinButton::SpinUp, this, [this] { Spin(ui_->secondsBox, 1); });

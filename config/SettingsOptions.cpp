@@ -1,56 +1,13 @@
 #include "config/SettingsOptions.h"
 
 #include "common/Numbers.h"
+#include "store/SettingReadings.h"
 #include "store/SettingsStore.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-std::optional<MethodChoice> MethodNamed(std::string_view word) {
-    if (word == value::kHorizontal) return MethodChoice::Horizontal;
-    if (word == value::kVertical) return MethodChoice::Vertical;
-    if (word == value::kRandom) return MethodChoice::Random;
-    if (word == value::kBounce) return MethodChoice::Bounce;
-    return std::nullopt;
-}
-
-std::string_view MethodWord(MethodChoice method) {
-    switch (method) {
-    case MethodChoice::Vertical:
-        return value::kVertical;
-    case MethodChoice::Random:
-        return value::kRandom;
-    case MethodChoice::Bounce:
-        return value::kBounce;
-    case MethodChoice::Horizontal:
-        break;
-    }
-    return value::kHorizontal;
-}
-
-std::optional<MusicChoice> MusicNamed(std::string_view word) {
-    if (word == value::kMidi) return MusicChoice::Midi;
-    if (word == value::kCdAudio) return MusicChoice::CdAudio;
-    if (word == value::kNoMusic) return MusicChoice::None;
-    if (word == value::kOtherMusic) return MusicChoice::Other;
-    return std::nullopt;
-}
-
-std::string_view MusicWord(MusicChoice music) {
-    switch (music) {
-    case MusicChoice::Midi:
-        return value::kMidi;
-    case MusicChoice::CdAudio:
-        return value::kCdAudio;
-    case MusicChoice::Other:
-        return value::kOtherMusic;
-    case MusicChoice::None:
-        break;
-    }
-    return value::kNoMusic;
-}
 
 std::optional<std::string> UnlessEmpty(std::string text) {
     if (text.empty()) return std::nullopt;
@@ -66,8 +23,8 @@ bool NamesAFile(const std::string& caption, std::string_view noneYet) {
     return !caption.empty() && caption != noneYet;
 }
 
-std::string_view Flag(bool on) {
-    return on ? value::kTrue : value::kFalse;
+std::string_view Flag(const FlagSetting& flag, bool on) {
+    return on ? flag.on : flag.off;
 }
 
 } // namespace
@@ -76,27 +33,26 @@ OptionsShown ReadOptionsShown() {
     OptionsShown shown;
     // Lowered before it reaches the two-character box: "150" cut to "15" would escape the box's own bound.
     shown.speedText =
-        NumberText(std::min(Val(ReadSetting(setting::kSpeed)), double(setting::kSpeedRange.highest)));
+        NumberText(std::min(ReadNumber(setting::kSpeed), double(setting::kSpeed.range.highest)));
     const std::string picture = ReadSetting(setting::kPicture);
     shown.useDefaults = picture.empty();
     shown.pictureCaption = picture.empty() ? std::string(caption::kDefaultPictureShown) : picture;
-    shown.passwordProtected = ReadSetting(setting::kPWProtected) == value::kOn;
+    shown.passwordProtected = IsOn(setting::kPWProtected);
     shown.picture2Caption = UnlessEmpty(ReadSetting(setting::kPicture2));
     shown.soundCaption = UnlessEmpty(ReadSetting(setting::kSound));
-    shown.mute = ReadSetting(setting::kMute) == value::kTrue;
-    shown.method = MethodNamed(ReadSetting(setting::kMethod));
-    shown.music = MusicNamed(ReadSetting(setting::kBackgroundMusic));
+    shown.mute = IsOn(setting::kMute);
+    shown.method = ReadChoice(setting::kMethod);
+    shown.music = ReadChoice(setting::kBackgroundMusic);
     shown.musicFileCaption =
         UnlessEmpty(ReadSetting(setting::kBackgroundMusicFile)).value_or(std::string(caption::kNoFile));
-    shown.secondsText = ReadSetting(setting::kTime4Pic2);
-    if (Val(shown.secondsText) < setting::kTime4Pic2Range.lowest)
-        shown.secondsText = std::to_string(setting::kTime4Pic2Range.lowest);
-    const std::string colour = ReadSetting(setting::kColour);
-    if (Val(colour) != 0) shown.swatchColour = static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFFu;
-    if (colour == value::kPattern) shown.patternCaption = ReadSetting(setting::kPatternFile);
-    shown.ignoreMouse = ReadSetting(setting::kIgnoreMouse) == value::kTrue;
-    shown.ignoreKeyboard = ReadSetting(setting::kIgnoreKeyboard) == value::kTrue;
-    shown.keepLog = ReadSetting(setting::kKeepLog) == value::kTrue;
+    shown.secondsText = ReadTextAtLeastLowest(setting::kTime4Pic2);
+    const ColourReading colour = ReadColour(setting::kColour);
+    shown.swatchColour = colour.rgb;
+    if (colour.kind == ColourReading::Kind::Pattern)
+        shown.patternCaption = ReadSetting(setting::kPatternFile);
+    shown.ignoreMouse = IsOn(setting::kIgnoreMouse);
+    shown.ignoreKeyboard = IsOn(setting::kIgnoreKeyboard);
+    shown.keepLog = IsOn(setting::kKeepLog);
     return shown;
 }
 
@@ -107,11 +63,11 @@ SaveOutcome WriteOptions(const OptionsEdited& o) {
         written = WriteSetting(key, text) != 0 && written;
     };
 
-    if (!InRange(o.speed, setting::kSpeedRange)) return SaveOutcome::OutOfRange;
+    if (!InRange(o.speed, setting::kSpeed.range)) return SaveOutcome::OutOfRange;
     if (NamesAFile(o.pictureCaption, caption::kPictureNoneYet)) write(setting::kPicture, o.pictureCaption);
     write(setting::kSpeed, std::to_string(CLng(o.speed)));
     if (o.useDefaults) write(setting::kPicture, {});
-    write(setting::kPWProtected, o.passwordProtected ? value::kOn : value::kOff);
+    write(setting::kPWProtected, Flag(setting::kPWProtected, o.passwordProtected));
     if (NamesAFile(o.picture2Caption, caption::kPicture2NoneYet))
         write(setting::kPicture2, o.picture2Caption);
     if (o.picture2Caption == caption::kPicture2Default) write(setting::kPicture2, {});
@@ -120,30 +76,30 @@ SaveOutcome WriteOptions(const OptionsEdited& o) {
     if (o.pictureCaption == caption::kPictureNothing) write(setting::kPicture, {});
     if (o.picture2Caption == caption::kPicture2Nothing) write(setting::kPicture2, {});
     if (o.soundCaption == caption::kSoundNothing) write(setting::kSound, {});
-    write(setting::kMute, Flag(o.mute));
-    write(setting::kMethod, MethodWord(o.method));
-    if (!InRange(o.seconds, setting::kTime4Pic2Range)) {
+    write(setting::kMute, Flag(setting::kMute, o.mute));
+    write(setting::kMethod, WordFor(setting::kMethod, o.method));
+    if (!InRange(o.seconds, setting::kTime4Pic2.range)) {
         // The writes made so far stay; that they could not be made matters more than the range.
         written = batch.Commit() != 0 && written;
         return written ? SaveOutcome::OutOfRange : SaveOutcome::NotWritten;
     }
     write(setting::kTime4Pic2, std::to_string(CLng(o.seconds)));
     write(setting::kColour, std::to_string(o.swatchColour));
-    write(setting::kIgnoreMouse, Flag(o.ignoreMouse));
-    write(setting::kIgnoreKeyboard, Flag(o.ignoreKeyboard));
+    write(setting::kIgnoreMouse, Flag(setting::kIgnoreMouse, o.ignoreMouse));
+    write(setting::kIgnoreKeyboard, Flag(setting::kIgnoreKeyboard, o.ignoreKeyboard));
     write(setting::kBackgroundMusicFile, o.musicFileCaption);
-    write(setting::kBackgroundMusic, MusicWord(o.music));
-    write(setting::kKeepLog, Flag(o.keepLog));
+    write(setting::kBackgroundMusic, WordFor(setting::kBackgroundMusic, o.music));
+    write(setting::kKeepLog, Flag(setting::kKeepLog, o.keepLog));
     if (NamesAFile(o.swatchCaption, caption::kNoBackgroundPicture)) {
         write(setting::kPatternFile, o.swatchCaption);
-        write(setting::kColour, value::kPattern);
+        write(setting::kColour, setting::kColour.pattern);
     }
     written = batch.Commit() != 0 && written;
     return written ? SaveOutcome::Saved : SaveOutcome::NotWritten;
 }
 
 bool SpeedRefusesLeaving(double speed, bool optionsChanged) {
-    return speed < setting::kSpeedRange.lowest || (speed > setting::kSpeedRange.highest && optionsChanged);
+    return speed < setting::kSpeed.range.lowest || (speed > setting::kSpeed.range.highest && optionsChanged);
 }
 
 std::string NumberText(double value) {

@@ -9,9 +9,6 @@
 #include <string>
 #include <string_view>
 
-enum class MethodChoice { Horizontal, Vertical, Random, Bounce };
-enum class MusicChoice { Midi, CdAudio, None, Other };
-
 // What opening puts in the controls, in the order it does so. An empty optional leaves the control as it is.
 struct OptionsShown {
     std::string speedText;

@@ -72,8 +72,8 @@ void ChangePasswordDialog::Okay() {
         break;
     case ChangePasswordOutcome::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
-        const bool written =
-            StorePassword(EncodePassword(newEntry)) && WriteSetting(setting::kPWProtected, value::kOff) != 0;
+        const bool written = StorePassword(EncodePassword(newEntry)) &&
+                             WriteSetting(setting::kPWProtected, setting::kPWProtected.off) != 0;
         // A write that failed fails the commit too, whose reason then covers both.
         if (batch.Commit() == 0 || !written) return NotSaved(platform::Current().LastProfileWrite().reason());
         break;

@@ -1,6 +1,7 @@
 #include "password/PasswordStore.h"
 
 #include "platform/interface/Platform.h"
+#include "store/SettingReadings.h"
 #include "store/SettingsStore.h"
 
 namespace {
@@ -63,8 +64,7 @@ bool MatchesStoredPassword(std::string_view plainEntry) {
 }
 
 std::string ReadStoredPassword() {
-    if (ReadIniInt(setting::kPWProtected.section, setting::kPWProtected.name, 0, kIniFile) == 1)
-        return ReadSetting(setting::kPassword);
+    if (IsOnAsNumber(setting::kPWProtected)) return ReadSetting(setting::kPassword);
     return {};
 }
 

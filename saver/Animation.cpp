@@ -4,7 +4,7 @@
 #include "common/Random.h"
 #include "common/WaitSeconds.h"
 #include "platform/interface/WindowsApi.h"
-#include "store/SettingsStore.h"
+#include "store/SettingReadings.h"
 
 #include <cmath>
 
@@ -25,15 +25,20 @@ void AnimationTick(Saver& saver) {
         explicit Busy(bool& f) : flag(f) { flag = true; }
         ~Busy() { flag = false; }
     } busy(saver.inTick);
-    const std::string method = ReadSetting(setting::kMethod);
-    if (method == value::kRandom)
+    switch (ReadChoice(setting::kMethod).value_or(MethodChoice::Horizontal)) {
+    case MethodChoice::Random:
         RandomStep(saver);
-    else if (method == value::kVertical)
+        break;
+    case MethodChoice::Vertical:
         VerticalStep(saver);
-    else if (method == value::kBounce)
+        break;
+    case MethodChoice::Bounce:
         BounceStep(saver);
-    else
+        break;
+    case MethodChoice::Horizontal:
         HorizontalStep(saver);
+        break;
+    }
 }
 
 void BounceStep(Saver& saver) {
@@ -140,14 +145,13 @@ void EdgeEvent(Saver& saver, EdgeForm form) {
     // At the right and bottom edges the horizontal and vertical forms play no sound.
     const bool soundAllowed = form == EdgeForm::Bounce || !s.TravelForward;
     if (s.SoundOn && soundAllowed) {
-        std::string sound = ReadSetting(setting::kSound);
-        if (sound.empty()) sound = setting::kDefaultSound;
+        const std::string sound = ReadFileName(setting::kSound).value_or(std::string());
         // A sound that cannot be played leaves the edge silent, as on Windows; a file that cannot be read
         // has been said once by the platform.
         (void)win::sndPlaySound(sound, form == EdgeForm::Vertical ? win::SND_SYNC : win::SND_NODEFAULT);
     }
     if (!s.SoundOn) {
-        const double seconds = Val(ReadSetting(setting::kTime4Pic2));
+        const double seconds = ReadNumber(setting::kTime4Pic2);
         WaitSeconds(form == EdgeForm::Vertical ? static_cast<float>(CInt(seconds))
                                                : static_cast<float>(seconds));
     }

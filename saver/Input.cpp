@@ -2,7 +2,7 @@
 
 #include "common/ExitSaver.h"
 #include "common/Numbers.h"
-#include "store/SettingsStore.h"
+#include "store/SettingReadings.h"
 
 namespace {
 
@@ -10,12 +10,15 @@ void OpenPrompt(Saver& saver) {
     if (saver.openPasswordPrompt) saver.openPasswordPrompt();
 }
 
+bool Unprotected(FlagState protection) {
+    return protection == FlagState::Off || protection == FlagState::Missing;
+}
+
 } // namespace
 
-void EndOrAsk(Saver& saver, const SettingKey& ignoreKey) {
-    if (ReadSetting(ignoreKey) == value::kTrue) return;
-    std::string protection = ReadSetting(setting::kPWProtected);
-    if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
+void EndOrAsk(Saver& saver, const FlagSetting& ignoreKey) {
+    if (IsOn(ignoreKey)) return;
+    if (Unprotected(ReadFlag(setting::kPWProtected))) ExitSaver(saver.window);
     OpenPrompt(saver);
 }
 
@@ -24,7 +27,7 @@ void HandlePointerMove(Saver& saver, float x, float y) {
     // protected saver still asks at once.
     constexpr std::int16_t kMoveCountLimit = 100, kMoveCountRestart = 5, kMovesBeforePrompt = 2;
     SaverState& s = saver.state;
-    if (ReadSetting(setting::kIgnoreMouse) == value::kTrue) return;
+    if (IsOn(setting::kIgnoreMouse)) return;
     s.MoveCount = static_cast<std::int16_t>(s.MoveCount + 1);
     if (s.MoveCount > kMoveCountLimit) s.MoveCount = kMoveCountRestart;
     if (s.LastX == 0 && s.LastY == 0) {
@@ -33,9 +36,9 @@ void HandlePointerMove(Saver& saver, float x, float y) {
         return;
     }
     if (s.LastX != x || s.LastY != y) {
-        std::string protection = ReadSetting(setting::kPWProtected);
-        if (protection == value::kOff || protection.empty()) ExitSaver(saver.window);
-        if (protection == value::kOn && s.MoveCount > kMovesBeforePrompt) OpenPrompt(saver);
+        const FlagState protection = ReadFlag(setting::kPWProtected);
+        if (Unprotected(protection)) ExitSaver(saver.window);
+        if (protection == FlagState::On && s.MoveCount > kMovesBeforePrompt) OpenPrompt(saver);
         return;
     }
     s.LastX = 0;

@@ -5,8 +5,8 @@
 #include "saver/SaverState.h"
 #include "store/SettingKeys.h"
 
-// Unless `ignoreKey` is exactly "True": end the saver, or open the password prompt when protected.
-void EndOrAsk(Saver& saver, const SettingKey& ignoreKey);
+// Unless `ignoreKey` is on: end the saver, or open the password prompt when protected.
+void EndOrAsk(Saver& saver, const FlagSetting& ignoreKey);
 // The first move only records the position; a move away from it ends the saver or asks for the password.
 void HandlePointerMove(Saver& saver, float x, float y);
 

@@ -1,26 +1,26 @@
 #include "saver/Music.h"
 
 #include "platform/interface/WindowsApi.h"
-#include "store/SettingsStore.h"
+#include "store/SettingReadings.h"
 
 void StartMusicAtLoad(Saver& saver) {
     platform::MMControl& player = saver.window.MusicPlayer();
-    std::string music = ReadSetting(setting::kBackgroundMusic);
-    std::string file = ReadSetting(setting::kBackgroundMusicFile);
+    const std::optional<MusicChoice> music = ReadChoice(setting::kBackgroundMusic);
+    const std::string file = ReadSetting(setting::kBackgroundMusicFile);
     if (win::waveOutGetNumDevs() == 0) return;
-    if (music == value::kMidi) {
+    if (music == MusicChoice::Midi) {
         player.SetDeviceType("Sequencer");
         player.SetNotify(false);
         player.SetFileName(file);
         player.SetCommand("open");
         player.SetCommand("play");
         player.SetNotify(true);
-    } else if (music == value::kCdAudio) {
+    } else if (music == MusicChoice::CdAudio) {
         player.SetDeviceType("CDAudio");
         player.SetNotify(true);
         player.SetCommand("open");
         player.SetCommand("play");
-    } else if (music == value::kOtherMusic) {
+    } else if (music == MusicChoice::Other) {
         player.SetDeviceType("WaveAudio");
         player.SetFileName(file);
         player.SetNotify(false);
@@ -39,11 +39,11 @@ constexpr double kTrackCounterBase = 10;
 void MusicDone(Saver& saver) {
     platform::MMControl& player = saver.window.MusicPlayer();
     SaverState& s = saver.state;
-    std::string music = ReadSetting(setting::kBackgroundMusic);
+    const std::optional<MusicChoice> music = ReadChoice(setting::kBackgroundMusic);
     player.SetNotify(false);
-    if (music == value::kOtherMusic || music == value::kMidi) {
+    if (music == MusicChoice::Other || music == MusicChoice::Midi) {
         player.SetCommand("prev");
-    } else if (music == value::kCdAudio) {
+    } else if (music == MusicChoice::CdAudio) {
         if (s.CdTrackCounter == 0) s.CdTrackCounter = player.Tracks() + kTrackCounterBase;
         if (s.CdTrackCounter - kTrackCounterBase >= 1) {
             player.SetCommand("next");

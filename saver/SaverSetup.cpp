@@ -6,7 +6,7 @@
 #include "saver/Animation.h"
 #include "saver/Input.h"
 #include "saver/Music.h"
-#include "store/SettingsStore.h"
+#include "store/SettingReadings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +32,6 @@ void ReadScreenSize(std::string_view res, SaverState& state) {
 
 namespace {
 
-bool NamesAFile(const std::string& value) {
-    return !value.empty() && value != value::kNoPictureFile;
-}
-
 // A picture the settings name that cannot be shown leaves its holder as it was, as the design has it; the
 // saver has no window to say so in, so standard error hears why, once a run for each file.
 void LoadNamedPicture(platform::PictureHolder& holder, const std::string& file) {
@@ -45,23 +41,22 @@ void LoadNamedPicture(platform::PictureHolder& holder, const std::string& file) 
 
 void PrepareBackground(Saver& saver) {
     SaverState& s = saver.state;
-    std::string colour = ReadSetting(setting::kColour);
-    if (colour == value::kNoBackgroundColour) {
+    using Kind = ColourReading::Kind;
+    const ColourReading colour = ReadColour(setting::kColour);
+    if (colour.kind == Kind::NoColour) {
         saver.window.SetBackColor(0);
-    } else if (colour == value::kPattern) {
-        std::string file = ReadSetting(setting::kPatternFile);
-        if (file == caption::kNoBackgroundPicture) file.clear();
+    } else if (colour.kind == Kind::Pattern) {
+        const std::optional<std::string> file = ReadFileName(setting::kPatternFile);
         platform::PictureHolder& pattern = saver.window.PatternPicture();
-        if (file.empty()) pattern.SetBackColor(0);
-        if (!file.empty()) LoadNamedPicture(pattern, file);
+        if (!file) pattern.SetBackColor(0);
+        if (file) LoadNamedPicture(pattern, *file);
         s.TileWidth = static_cast<std::int16_t>(pattern.Width());
         s.TileHeight = static_cast<std::int16_t>(pattern.Height());
         s.PatternOn = true;
     } else {
         s.PatternOn = false;
     }
-    if (colour != value::kPattern && colour != value::kNoBackgroundColour)
-        saver.window.SetBackColor(static_cast<std::uint32_t>(CLng(Val(colour))) & 0xFFFFFFu);
+    if (colour.kind == Kind::Number) saver.window.SetBackColor(colour.rgb.value_or(0));
 }
 
 } // namespace
@@ -79,14 +74,10 @@ void SaverLoad(Saver& saver) {
     if (w.MusicPlayer().Mode() != 0) w.MusicPlayer().SetCommand("Close");
     ReadScreenSize(res, s);
 
-    s.Speed = CInt(Val(ReadSetting(setting::kSpeed)));
-    if (s.Speed == 0) s.Speed = setting::kSaverSpeed;
-    // A value edited by hand beyond what the dialog offers would send the picture off the screen for good.
-    s.Speed = static_cast<std::int16_t>(
-        std::clamp<int>(s.Speed, setting::kSpeedRange.lowest, setting::kSpeedRange.highest));
+    s.Speed = static_cast<std::int16_t>(ReadWholeNumber(setting::kSpeed));
 
-    if (std::string picture = ReadSetting(setting::kPicture); NamesAFile(picture))
-        LoadNamedPicture(w.MainPicture(), picture);
+    if (const std::optional<std::string> picture = ReadFileName(setting::kPicture))
+        LoadNamedPicture(w.MainPicture(), *picture);
 
     Randomize(saver.random, win::Timer());
     w.MainPicture().Move(0, static_cast<int>(std::floor(Rnd(saver.random) * s.ScreenHeight)));
@@ -100,18 +91,18 @@ void SaverLoad(Saver& saver) {
     (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
     (void)win::RemoveMenu(menu, kClosePosition, win::MF_BYPOSITION);
 
-    if (std::string picture2 = ReadSetting(setting::kPicture2); NamesAFile(picture2))
-        LoadNamedPicture(w.SecondPicture(), picture2);
+    if (const std::optional<std::string> picture2 = ReadFileName(setting::kPicture2))
+        LoadNamedPicture(w.SecondPicture(), *picture2);
 
     s.SoundOn = win::waveOutGetNumDevs() > 0;
-    std::string mute = ReadSetting(setting::kMute);
-    if (mute == value::kTrue) s.SoundOn = false;
-    if (mute == value::kFalse) s.SoundOn = true;
+    const FlagState mute = ReadFlag(setting::kMute);
+    if (mute == FlagState::On) s.SoundOn = false;
+    if (mute == FlagState::Off) s.SoundOn = true;
 
     PrepareBackground(saver);
     StartMusicAtLoad(saver);
 
-    if (ReadSetting(setting::kMethod) == value::kBounce) {
+    if (ReadChoice(setting::kMethod) == MethodChoice::Bounce) {
         Randomize(saver.random, win::Timer());
         s.BounceDirection =
             static_cast<std::int16_t>(bounce::kUpLeft + static_cast<int>(Rnd(saver.random) * 4));

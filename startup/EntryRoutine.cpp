@@ -6,7 +6,7 @@
 #include "platform/interface/WindowsApi.h"
 #include "saver/SaverSetup.h"
 #include "store/EventLog.h"
-#include "store/SettingsStore.h"
+#include "store/SettingReadings.h"
 
 #include <charconv>
 
@@ -73,7 +73,7 @@ Opened::~Opened() = default;
 
 StartMode EntryRoutine(std::string_view arguments, Opened& opened,
                        const std::function<void(StartMode)>& startWindows) {
-    const bool logging = ReadSetting(setting::kKeepLog) == value::kTrue;
+    const bool logging = IsOn(setting::kKeepLog);
     const StartMode mode = DispatchArgument(arguments);
     if (mode == StartMode::Nothing || mode == StartMode::Refused) return mode;
     if (startWindows) startWindows(mode);

@@ -1,7 +1,7 @@
 #include "store/EventLog.h"
 
 #include "platform/interface/WindowsApi.h"
-#include "store/SettingsStore.h"
+#include "store/SettingReadings.h"
 
 #include <cstdio>
 
@@ -26,9 +26,8 @@ std::string WindowsDirWithSlash() {
 }
 
 std::string LogFilePath() {
-    std::string file = ReadSetting(setting::kLogFile);
-    if (file.empty()) file = WindowsDirWithSlash() + std::string(setting::kDefaultLogFile);
-    return file;
+    return ReadFileName(setting::kLogFile)
+        .value_or(WindowsDirWithSlash() + std::string(setting::kDefaultLogFile));
 }
 
 void WriteLogLine(std::string_view message) {
@@ -39,5 +38,5 @@ void WriteLogLine(std::string_view message) {
 }
 
 void LogIfKept(std::string_view message) {
-    if (ReadSetting(setting::kKeepLog) == value::kTrue) WriteLogLine(message);
+    if (IsOn(setting::kKeepLog)) WriteLogLine(message);
 }

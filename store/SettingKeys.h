@@ -1,13 +1,18 @@
-// Every setting the system keeps in control.ini: its section and key, the words its values are made of, what
-// a missing value stands for, and the fixed captions that the settings dialog shows in place of a file.
-// Readers and writers name them from here only, so that both sides spell them alike.
+// Every setting the system keeps in control.ini: its section and key, the words its values are made of, its
+// range, what a missing value stands for, and the fixed captions that the settings dialog shows in place of
+// a file. Readers (through store/SettingReadings.h) and writers name them from here only, so that both sides
+// spell them alike.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 inline constexpr std::string_view kIniFile = "control.ini";
 inline constexpr std::string_view kSaverSection = "Screen Saver.Vemo's";
 
+// Where a setting lives.
 struct SettingKey {
     std::string_view section;
     std::string_view name;
@@ -18,48 +23,37 @@ struct SettingRange {
     int lowest, highest;
 };
 
-namespace setting {
+// A setting that is one of two words. Any other text, or none, is neither: each reader says what that means.
+struct FlagSetting : SettingKey {
+    std::string_view on, off;
+};
 
-// Pixels per tick. The saver runs a missing or zero value at kSaverSpeed; the dialog shows a missing value
-// as the lowest.
-inline constexpr SettingKey kSpeed{kSaverSection, "Speed"};
-inline constexpr SettingRange kSpeedRange{1, 50};
-inline constexpr int kSaverSpeed = 5;
-// Pictures: a path, or empty (or "0") for the built-in picture.
-inline constexpr SettingKey kPicture{kSaverSection, "Picture"};
-inline constexpr SettingKey kPicture2{kSaverSection, "Picture2"};
-// A wave file; empty for kDefaultSound.
-inline constexpr SettingKey kSound{kSaverSection, "Sound"};
-inline constexpr std::string_view kDefaultSound = "ow!.wav";
-// kTrue: no edge sound; kFalse: edge sound; missing: as the wave-output devices allow.
-inline constexpr SettingKey kMute{kSaverSection, "Mute"};
-// One of the method words; missing or any other text moves horizontally.
-inline constexpr SettingKey kMethod{kSaverSection, "Method"};
-// Seconds for the second picture when no sound plays; the dialog shows a missing value as the lowest.
-inline constexpr SettingKey kTime4Pic2{kSaverSection, "Time4Pic2"};
-inline constexpr SettingRange kTime4Pic2Range{1, 60};
-// A decimal RGB number (missing: black), kPattern, or kNoBackgroundColour (black).
-inline constexpr SettingKey kColour{kSaverSection, "Colour"};
-// The tile when "Colour" is kPattern; empty or kNoBackgroundPicture: none.
-inline constexpr SettingKey kPatternFile{kSaverSection, "Pattern File"};
-inline constexpr SettingKey kIgnoreMouse{kSaverSection, "Ignore Mouse"};
-inline constexpr SettingKey kIgnoreKeyboard{kSaverSection, "Ignore Keyboard"};
-// One of the music words; missing: no music.
-inline constexpr SettingKey kBackgroundMusic{kSaverSection, "Background Music"};
-// The MIDI or wave file, or kNoFile.
-inline constexpr SettingKey kBackgroundMusicFile{kSaverSection, "Background Music File"};
-// kOn or kOff. The saver window takes kOff and missing as off and anything else as on; the password
-// store takes the integer 1 as on and anything else, missing included, as off.
-inline constexpr SettingKey kPWProtected{kSaverSection, "PWProtected"};
-// The event log is kept when this is exactly kTrue.
-inline constexpr SettingKey kKeepLog{kSaverSection, "Keep Log"};
-// The log file; missing or empty: kDefaultLogFile in the Windows directory.
-inline constexpr SettingKey kLogFile{kSaverSection, "Log File"};
-inline constexpr std::string_view kDefaultLogFile = "VSS.LOG";
-// The encoded password shared with the Windows 3.1 screen savers.
-inline constexpr SettingKey kPassword{"ScreenSaver", "Password"};
+// A number, kept as decimal text; its value is the number the text begins with (none: 0). Read as a whole
+// number, zero stands for `whenZero` and the rest is kept in `range`.
+struct NumberSetting : SettingKey {
+    SettingRange range;
+    int whenZero;
+};
 
-} // namespace setting
+// A file's name. Empty, or the word `noFile`, names none; then `whenNone` is used, if any.
+struct FileSetting : SettingKey {
+    std::string_view noFile;
+    std::string_view whenNone;
+};
+
+// One of a few words, each standing for one choice. Any other text, or none, is no choice: each reader
+// says what that means.
+template <typename Choice, std::size_t N> struct ChoiceSetting : SettingKey {
+    std::array<std::pair<std::string_view, Choice>, N> words;
+};
+
+enum class MethodChoice { Horizontal, Vertical, Random, Bounce };
+enum class MusicChoice { Midi, CdAudio, None, Other };
+
+// A decimal RGB number, or one of two words.
+struct ColourSetting : SettingKey {
+    std::string_view pattern, noColour;
+};
 
 namespace value {
 
@@ -108,3 +102,54 @@ inline constexpr std::string_view kNoFile = "No file selected";
 inline constexpr std::string_view kNoBackgroundPicture = "No background picture selected";
 
 } // namespace caption
+
+// Every setting, with the words and numbers its readers and writers share.
+namespace setting {
+
+// Pixels per tick. The saver runs a missing or zero value at 5 and keeps the rest in range; the dialog shows
+// the number read, lowered to the highest.
+inline constexpr NumberSetting kSpeed{{kSaverSection, "Speed"}, {1, 50}, 5};
+// Pictures: a path, or empty (or "0") for the built-in picture.
+inline constexpr FileSetting kPicture{{kSaverSection, "Picture"}, value::kNoPictureFile, {}};
+inline constexpr FileSetting kPicture2{{kSaverSection, "Picture2"}, value::kNoPictureFile, {}};
+// A wave file; empty for "ow!.wav".
+inline constexpr FileSetting kSound{{kSaverSection, "Sound"}, {}, "ow!.wav"};
+// On: no edge sound; off: edge sound; neither: as the wave-output devices allow.
+inline constexpr FlagSetting kMute{{kSaverSection, "Mute"}, value::kTrue, value::kFalse};
+// Missing or any other text: the saver moves horizontally, the dialog keeps its designed choice.
+inline constexpr ChoiceSetting<MethodChoice, 4> kMethod{{kSaverSection, "Method"},
+                                                        {{{value::kHorizontal, MethodChoice::Horizontal},
+                                                          {value::kVertical, MethodChoice::Vertical},
+                                                          {value::kRandom, MethodChoice::Random},
+                                                          {value::kBounce, MethodChoice::Bounce}}}};
+// Seconds for the second picture when no sound plays: the saver waits the number read, as it is; the
+// dialog shows the text, or the lowest when its number is below.
+inline constexpr NumberSetting kTime4Pic2{{kSaverSection, "Time4Pic2"}, {1, 60}, 1};
+// A decimal RGB number (missing: black), the pattern word, or the no-colour text (black).
+inline constexpr ColourSetting kColour{
+    {kSaverSection, "Colour"}, value::kPattern, value::kNoBackgroundColour};
+// The tile when "Colour" is the pattern word; empty or the swatch's no-picture caption: none.
+inline constexpr FileSetting kPatternFile{{kSaverSection, "Pattern File"}, caption::kNoBackgroundPicture, {}};
+inline constexpr FlagSetting kIgnoreMouse{{kSaverSection, "Ignore Mouse"}, value::kTrue, value::kFalse};
+inline constexpr FlagSetting kIgnoreKeyboard{{kSaverSection, "Ignore Keyboard"}, value::kTrue, value::kFalse};
+// Missing or any other text: no music, and the dialog keeps its designed choice.
+inline constexpr ChoiceSetting<MusicChoice, 4> kBackgroundMusic{{kSaverSection, "Background Music"},
+                                                                {{{value::kMidi, MusicChoice::Midi},
+                                                                  {value::kCdAudio, MusicChoice::CdAudio},
+                                                                  {value::kNoMusic, MusicChoice::None},
+                                                                  {value::kOtherMusic, MusicChoice::Other}}}};
+// The MIDI or wave file, or the label's "nothing" caption; the player is given it as it stands.
+inline constexpr SettingKey kBackgroundMusicFile{kSaverSection, "Background Music File"};
+// The saver window takes off and missing as off, on as on, and any other text as asking for the password
+// at a click or key but not at a pointer move; the password store takes the integer value of on as on and
+// anything else, missing included, as off.
+inline constexpr FlagSetting kPWProtected{{kSaverSection, "PWProtected"}, value::kOn, value::kOff};
+// The event log is kept when this is exactly on.
+inline constexpr FlagSetting kKeepLog{{kSaverSection, "Keep Log"}, value::kTrue, value::kFalse};
+// The log file; missing or empty: kDefaultLogFile in the Windows directory.
+inline constexpr FileSetting kLogFile{{kSaverSection, "Log File"}, {}, {}};
+inline constexpr std::string_view kDefaultLogFile = "VSS.LOG";
+// The encoded password shared with the Windows 3.1 screen savers.
+inline constexpr SettingKey kPassword{"ScreenSaver", "Password"};
+
+} // namespace setting

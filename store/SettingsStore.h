@@ -31,7 +31,8 @@ private:
     bool open_ = true;
 };
 
-// A setting of control.ini, read and written by its key.
+// A setting of control.ini, read and written by its key, as the text stored; store/SettingReadings.h reads
+// what the text stands for.
 inline std::string ReadSetting(const SettingKey& key) {
     return ReadIniString(key.section, key.name, kIniFile);
 }

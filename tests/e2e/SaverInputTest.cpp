@@ -82,6 +82,23 @@ TEST_F(Input, TheRightPasswordAtThePromptEndsAProtectedSaver) {
     EXPECT_TRUE(ExitLogged());
 }
 
+// A protection edited by hand to "2": the saver window asks at a key but lets the pointer move, and the
+// password store takes it as off, so an empty entry ends the saver.
+TEST_F(Input, AProtectionOfTwoAsksAtAKeyButNotAtMovesAndTakesAnEmptyEntry) {
+    auto p = Start("PWProtected=2\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    for (const char* x : {"700", "760", "820"}) {
+        saver.Xdotool({"mousemove", x, "300"});
+        ASSERT_TRUE(saver.WaitForEventsHandled());
+    }
+    EXPECT_TRUE(p->Running()) << "moves neither end the saver nor ask";
+    EXPECT_FALSE(saver.FindWindowNamed("magic word")) << "moves open no prompt";
+    saver.Xdotool({"key", "x"});
+    ASSERT_TRUE(WaitForPrompt()) << "the key opens the prompt";
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0);
+    EXPECT_TRUE(ExitLogged()) << saver.Log();
+}
+
 // As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password.
 TEST_F(Input, AltKeysTypeNothingIntoThePassword) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");

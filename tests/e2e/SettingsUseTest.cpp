@@ -679,16 +679,18 @@ TEST_F(SettingsInUse, TheMidiChooserAfterAPictureOffersNoPicture) {
     auto p = Open();
     ASSERT_FALSE(window.empty());
     Click(Twips{240, 360, 4815, 375}); // "Choose Picture..."
-    auto chooser = saver.WaitForWindowNamed("^Select Picture$", 10s);
+    auto chooser = saver.WaitForWindowNamed("^Select Picture$");
     ASSERT_TRUE(chooser);
     ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
     saver.Xdotool({"type", "--delay", "20", picture});
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Select Picture$"); }))
         << "a picture was chosen";
+    // A click that comes before the dialog has taken the chooser's end falls on a disabled dialog.
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
 
     Click(Twips{5400, 2760, 3495, 495}); // "Choose the file for the above"
-    chooser = saver.WaitForWindowNamed("^Choose MIDI file$", 10s);
+    chooser = saver.WaitForWindowNamed("^Choose MIDI file$");
     ASSERT_TRUE(chooser);
     ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
     // Enter takes a preselected file; with none it does nothing, and Esc cancels.

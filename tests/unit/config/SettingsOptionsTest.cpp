@@ -253,11 +253,11 @@ TEST(SettingsOptions, BoxesShowNumbersWithinTheirRange) {
     EXPECT_EQ(NumberText(5), "5");
     EXPECT_EQ(NumberText(2.5), "2.5");
     EXPECT_EQ(NumberText(-3), "-3");
-    EXPECT_EQ(BoundFor(0, setting::kSpeedRange), 1);
-    EXPECT_EQ(BoundFor(99, setting::kSpeedRange), 50);
-    EXPECT_EQ(BoundFor(75, setting::kTime4Pic2Range), 60);
-    EXPECT_EQ(BoundFor(50, setting::kSpeedRange), std::nullopt);
-    EXPECT_EQ(BoundFor(1, setting::kTime4Pic2Range), std::nullopt);
+    EXPECT_EQ(BoundFor(0, setting::kSpeed.range), 1);
+    EXPECT_EQ(BoundFor(99, setting::kSpeed.range), 50);
+    EXPECT_EQ(BoundFor(75, setting::kTime4Pic2.range), 60);
+    EXPECT_EQ(BoundFor(50, setting::kSpeed.range), std::nullopt);
+    EXPECT_EQ(BoundFor(1, setting::kTime4Pic2.range), std::nullopt);
 }
 
 TEST(SettingsOptions, DefaultsAndMusicDecideCaptionsAndTheFileButton) {

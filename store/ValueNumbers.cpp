@@ -1,4 +1,4 @@
-#include "common/Numbers.h"
+#include "store/ValueNumbers.h"
 
 #include <cmath>
 #include <limits>
