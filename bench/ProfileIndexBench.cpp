@@ -1,5 +1,5 @@
 // Indexing a profile file with many keys: what a read costs once the file has changed.
-#include "platform/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 
 #include <benchmark/benchmark.h>
 

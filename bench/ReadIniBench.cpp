@@ -1,6 +1,6 @@
 // ReadIniString as the saver calls it at every tick and every input event: on a control.ini of 200 lines,
 // and on one of 100,000 keys.
-#include "platform/QtPlatform.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "store/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ struct Fixture {
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
     std::string dir;
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     platform::Installation installed{system};
 };
 

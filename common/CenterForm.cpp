@@ -1,6 +1,6 @@
 #include "common/CenterForm.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 
 void CenterForm(platform::Window& form) {
     if (!form.IsNormalState()) return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/interface/Window.h"
 
 // Centres a window on the screen, unless it is minimised or maximised.
 void CenterForm(platform::Window& form);

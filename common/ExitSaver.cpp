@@ -1,6 +1,6 @@
 #include "common/ExitSaver.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/EventLog.h"
 
 #include <cstdlib>

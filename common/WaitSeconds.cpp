@@ -1,6 +1,6 @@
 #include "common/WaitSeconds.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 
 #include <algorithm>
 

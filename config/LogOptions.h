@@ -1,8 +1,8 @@
 // The Log options dialog: where the event log goes, a look at it, and emptying it.
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/QtWindow.h"
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/QtWindow.h"
 #include "support/HelpAccess.h"
 
 #include <QDialog>

@@ -4,11 +4,14 @@
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
 #include "config/SettingsOptions.h"
-#include "platform/MenuShortcuts.h"
-#include "platform/MessageBox.h"
-#include "platform/QtPaint.h"
-#include "platform/StoredText.h"
-#include "platform/Win.h"
+#include "platform/forms/FitCaptions.h"
+#include "platform/forms/MenuShortcuts.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/RgbColor.h"
+#include "platform/forms/SSPanel.h"
+#include "platform/forms/SpinButton.h"
+#include "platform/forms/StoredText.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/EventLog.h"
 #include "store/SettingsStore.h"
 #include "support/AboutBox.h"
@@ -533,11 +536,6 @@ void SettingsDialog::Spin(QLineEdit* box, int step) {
 
 void SettingsDialog::UpdateMusicButton() {
     ui_->musicFileButton->setEnabled(MusicFileChoosable(SelectedMusic()));
-}
-
-QString SettingsDialog::StatusText(QWidget* control) const {
-    auto it = status_.find(control);
-    return it == status_.end() ? QString() : it->second;
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "config/SettingsOptions.h"
-#include "platform/Controls.h"
-#include "platform/QtWindow.h"
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/QtWindow.h"
+#include "platform/forms/SSCheck.h"
+#include "platform/forms/SSOption.h"
 #include "store/SettingKeys.h"
 #include "support/AboutBox.h"
 #include "support/HelpAccess.h"
@@ -31,7 +33,9 @@ public:
     // Writes every option; false when a range check failed (or, here, a write failed).
     bool SaveOptions();
     void LeaveThroughOk();
-    // Cancel button and Close command; `closeCommand` tells a refused close apart.
+    // Cancel button and Close command: closes the help window first, which the Exit command (`closeHelp`
+    // false) does not.
+    // False when the dialog stays: a speed out of range, Cancel to the save question, or a failed save.
     bool LeaveThroughCancel(bool closeHelp = true);
     void LeaveThroughExit();
     void SaveOptionsCommand();
@@ -41,12 +45,10 @@ public:
     double SecondsValue() const;
     std::uint32_t SwatchColour() const { return swatchBack_; }
     std::uint32_t SwatchTextColour() const { return swatchFore_; }
-    QString StatusText(QWidget* control) const;
 
     Ui::SettingsDialog& ui() { return *ui_; }
     platform::CommonDialog& Chooser() { return chooser_; }
     platform::QtWindow& window() { return window_; }
-    QMenu* HelpMenu() const { return helpMenu_; }
     // Help on behalf of this dialog, initialised when it opens; the dialogs it opens take a copy.
     const HelpAccess& Help() const { return help_; }
     AboutBox* About() const { return about_; }

@@ -1,10 +1,10 @@
 #include "password/ChangePassword.h"
 
 #include "common/CenterForm.h"
-#include "password/PasswordChange.h"
+#include "password/ChangePasswordDecision.h"
 #include "password/PasswordStore.h"
-#include "platform/AnsiText.h"
-#include "platform/Win.h"
+#include "platform/forms/AnsiText.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/SettingsStore.h"
 #include "support/HelpAccess.h"
 #include "ui_ChangePassword.h"
@@ -56,21 +56,21 @@ void ChangePasswordDialog::Okay() {
     const std::string oldEntry = bytes(ui_->oldBox), newEntry = bytes(ui_->newBox),
                       reentry = bytes(ui_->reenterBox);
     switch (DecidePasswordChange(oldEntry, newEntry, reentry, ReadStoredPassword())) {
-    case PasswordChange::Mismatch:
+    case ChangePasswordOutcome::Mismatch:
         win::MessageBeep();
         ui_->messageLine->setText(QStringLiteral(
             "The last two text boxes do not contain the same value!!!  Re-enter passwords and try again."));
         for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) box->clear();
         return;
-    case PasswordChange::WrongOld:
+    case ChangePasswordOutcome::WrongOld:
         win::MessageBeep();
         ui_->messageLine->setText(QStringLiteral("First password doesn't match old password!"));
         return;
-    case PasswordChange::Stored:
+    case ChangePasswordOutcome::Stored:
         if (platform::Status stored = StorePassword(EncodePassword(newEntry)); !stored)
             return NotSaved(stored.reason());
         break;
-    case PasswordChange::StoredProtectionOff: {
+    case ChangePasswordOutcome::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
         const bool written = StorePassword(EncodePassword(newEntry)) &&
                              WriteSetting(setting::kPWProtected, setting::kPWProtected.off) != 0;

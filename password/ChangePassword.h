@@ -1,7 +1,7 @@
 // The Change Password dialog: the old password, the new one twice, stored in the shared encoding.
 #pragma once
 
-#include "platform/QtWindow.h"
+#include "platform/forms/QtWindow.h"
 #include "support/HelpAccess.h"
 
 #include <QDialog>

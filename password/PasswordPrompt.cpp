@@ -3,8 +3,8 @@
 #include "common/CenterForm.h"
 #include "common/ExitSaver.h"
 #include "password/PasswordStore.h"
-#include "platform/AnsiText.h"
-#include "platform/Win.h"
+#include "platform/forms/AnsiText.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/EventLog.h"
 #include "ui_PasswordPrompt.h"
 

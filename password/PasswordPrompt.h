@@ -1,8 +1,8 @@
 // The password prompt: opened by protected input on the running saver, for one minute.
 #pragma once
 
-#include "platform/QtWindow.h"
-#include "platform/SaverWindow.h"
+#include "platform/forms/QtWindow.h"
+#include "platform/interface/SaverWindow.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "password/PasswordStore.h"
 
-#include "platform/Platform.h"
+#include "platform/interface/Platform.h"
 #include "store/SettingReadings.h"
 #include "store/SettingsStore.h"
 

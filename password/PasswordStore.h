@@ -2,7 +2,7 @@
 // as they encode it. The encoding works on Windows ANSI (code page 1252) bytes.
 #pragma once
 
-#include "platform/Result.h"
+#include "platform/interface/Result.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "common/Numbers.h"
 #include "common/Random.h"
 #include "common/WaitSeconds.h"
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/SettingReadings.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Input on the saver window and its moving picture: end the saver, or ask for the password.
 #pragma once
 
-#include "platform/SaverWindow.h"
+#include "platform/interface/SaverWindow.h"
 #include "saver/SaverState.h"
 #include "store/SettingKeys.h"
 

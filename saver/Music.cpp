@@ -1,6 +1,6 @@
 #include "saver/Music.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/SettingReadings.h"
 
 void StartMusicAtLoad(Saver& saver) {

@@ -131,7 +131,7 @@ void TileBackground(Saver& saver, win::HDC dest) {
             (void)win::BitBlt(dest, x, y, s.TileWidth, s.TileHeight, source, 0, 0, win::SRCCOPY);
 }
 
-void LoadSaverWindow(Saver& saver) {
+void ConnectSaverWindow(Saver& saver) {
     platform::SaverEvents events;
     events.resize = [&saver] { SaverResize(saver); };
     events.paint = [&saver](platform::DeviceContext* dc) { TileBackground(saver, dc); };
@@ -140,7 +140,6 @@ void LoadSaverWindow(Saver& saver) {
     WireSaverInput(saver, events);
     saver.window.SetEvents(std::move(events));
     saver.window.MusicPlayer().OnDone([&saver] { MusicDone(saver); });
-    SaverLoad(saver);
 }
 
 std::unique_ptr<Saver> MakeSaver(const PromptOpener& openPrompt) {
@@ -149,6 +148,7 @@ std::unique_ptr<Saver> MakeSaver(const PromptOpener& openPrompt) {
         saver->openPasswordPrompt = [s = saver.get(), openPrompt] {
             openPrompt(s->window, [s] { ForgetPointerMoves(s->state); });
         };
-    LoadSaverWindow(*saver);
+    ConnectSaverWindow(*saver);
+    SaverLoad(*saver);
     return saver;
 }

@@ -1,7 +1,7 @@
 // Setting up the saver window: its load handler, resize handler and the tiled background.
 #pragma once
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "saver/SaverState.h"
 
 #include <functional>
@@ -21,14 +21,14 @@ void SaverResize(Saver& saver);
 // The paint handler: copies the pattern tile over the whole window.
 void TileBackground(Saver& saver, win::HDC dest);
 
-// Connects the window's events to the saver's handlers, then runs the load handler.
-void LoadSaverWindow(Saver& saver);
+// Connects the window's events and the music's completion notice to the saver's handlers.
+void ConnectSaverWindow(Saver& saver);
 
 // What protected input opens: the password prompt over the saver window. `resumeSaver` is for the prompt
 // to call when it gives the saver its input back.
 using PromptOpener =
     std::function<void(platform::SaverWindow& saverWindow, std::function<void()> resumeSaver)>;
 
-// Makes the saver window from the platform and loads it, with `openPrompt` for its protected input (none:
-// protected input opens nothing). The caller owns the saver for as long as it runs.
+// Makes the saver window from the platform, connects it and runs its load handler, with `openPrompt` for its
+// protected input (none: protected input opens nothing). The caller owns the saver for as long as it runs.
 std::unique_ptr<Saver> MakeSaver(const PromptOpener& openPrompt = {});

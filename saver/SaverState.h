@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/Random.h"
-#include "platform/SaverWindow.h"
+#include "platform/interface/SaverWindow.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "config/SettingsDialog.h"
 #include "password/ChangePassword.h"
 #include "password/PasswordPrompt.h"
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "saver/SaverSetup.h"
 #include "store/EventLog.h"
 #include "store/SettingReadings.h"

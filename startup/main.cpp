@@ -1,6 +1,6 @@
 #include "common/ExitSaver.h"
 #include "config/SettingsDialog.h"
-#include "platform/QtPlatform.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "saver/SaverSetup.h"
 #include "startup/EntryRoutine.h"
 #include "store/EventLog.h"
@@ -9,7 +9,7 @@
 // connection breaks) leaves it alone, and the process ends without running a destructor under the event
 // loop.
 int main(int argc, char** argv) {
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     const platform::Installation installed(system);
     // A launcher may stop the saver while it is still starting: the signal waits for the handler below.
     system.CatchTermination();

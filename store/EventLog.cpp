@@ -1,6 +1,6 @@
 #include "store/EventLog.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 #include "store/SettingReadings.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The event log: one dated line per event, followed by an empty line.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/interface/Platform.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "store/SettingsStore.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view file) {
     char buffer[255] = {};

@@ -1,7 +1,7 @@
 // The About box: the program's name and nine lines about the system.
 #pragma once
 
-#include "platform/QtWindow.h"
+#include "platform/forms/QtWindow.h"
 #include "support/HelpAccess.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "support/HelpAccess.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 
 std::string HelpFileFor(const std::string& programDirectory) {
     if (!programDirectory.empty() && programDirectory.back() == '/') return programDirectory + "PROJECT1.HLP";

@@ -1,7 +1,7 @@
 // Access to the program's help file.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/interface/Window.h"
 
 #include <string>
 

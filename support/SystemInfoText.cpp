@@ -1,6 +1,6 @@
 #include "support/SystemInfoText.h"
 
-#include "platform/Win.h"
+#include "platform/interface/WindowsApi.h"
 
 #include <cmath>
 

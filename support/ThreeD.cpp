@@ -17,11 +17,6 @@ bool Framed(ControlKind kind) {
     switch (kind) {
     case ControlKind::TextBox:
     case ControlKind::Label:
-    case ControlKind::ListBox:
-    case ControlKind::ComboBox:
-    case ControlKind::DriveListBox:
-    case ControlKind::DirListBox:
-    case ControlKind::FileListBox:
         return true;
     default:
         return false;

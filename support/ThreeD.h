@@ -6,17 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class ControlKind {
-    TextBox,
-    Label,
-    ListBox,
-    ComboBox,
-    DriveListBox,
-    DirListBox,
-    FileListBox,
-    Line,
-    Other
-};
+enum class ControlKind { TextBox, Label, Line, Other };
 
 struct ControlInfo {
     ControlKind kind = ControlKind::Other;

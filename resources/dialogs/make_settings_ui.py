@@ -127,7 +127,7 @@ def main():
     lines.append(" <customwidgets>")
     for cls, base in HEADERS.items():
         lines.append(f"  <customwidget><class>{cls}</class><extends>{base}</extends>"
-                     f"<header>platform/Controls.h</header></customwidget>")
+                     f"<header>platform/forms/{cls.split('::')[1]}.h</header></customwidget>")
     lines.append(" </customwidgets>")
     lines.append(" <tabstops>")
     lines += [f"  <tabstop>{t}</tabstop>" for t in TAB_ORDER]

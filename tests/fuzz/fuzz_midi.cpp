@@ -1,6 +1,6 @@
 // The MIDI check and the RMID unwrapping on any bytes: no crash, and what is handed to the synthesiser is
 // plain MIDI that passes the check again unchanged and whose length, when it has one, is a number of seconds.
-#include "platform/MidiFile.h"
+#include "platform/media/MidiFile.h"
 
 #include <cmath>
 #include <cstdint>

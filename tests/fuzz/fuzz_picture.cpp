@@ -1,5 +1,5 @@
 // The picture decoder on any bytes: a picture within the size limit, or nothing; never a crash.
-#include "platform/PictureDecoder.h"
+#include "platform/pictures/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QImage>

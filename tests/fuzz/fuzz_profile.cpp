@@ -1,6 +1,6 @@
 // The profile reader and writer on any bytes: no crash, and what is written reads back.
-#include "platform/Cp1252.h"
-#include "platform/ProfileText.h"
+#include "platform/profile/ProfileText.h"
+#include "platform/text/Cp1252.h"
 
 #include <algorithm>
 #include <cstdint>

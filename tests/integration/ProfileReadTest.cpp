@@ -1,6 +1,6 @@
 // The platform's profile reads see every change of control.ini at the next read, whoever made it and
 // however, though they keep what nothing changed.
-#include "platform/QtPlatform.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kSection = "Screen Saver.Vemo's";
 
-std::string Method(platform::QtPlatform& system) {
+std::string Method(platform::DesktopPlatform& system) {
     char buffer[255];
     const int n =
         system.GetPrivateProfileString(kSection, "Method", "", buffer, sizeof buffer, "control.ini");
@@ -29,7 +29,7 @@ void Write(const std::string& path, const std::string& method) {
 
 struct Change {
     const char* name;
-    std::function<void(const TempDir& windows, platform::QtPlatform& system)> make;
+    std::function<void(const TempDir& windows, platform::DesktopPlatform& system)> make;
 };
 
 void PrintTo(const Change& c, std::ostream* os) {
@@ -38,7 +38,7 @@ void PrintTo(const Change& c, std::ostream* os) {
 
 const Change kChanges[] = {
     {"ReplacedByAnotherProcess",
-     [](const TempDir& windows, platform::QtPlatform&) {
+     [](const TempDir& windows, platform::DesktopPlatform&) {
          const pid_t child = ::fork();
          if (child == 0) {
              Write(windows.File("new.ini"), "Random");
@@ -50,14 +50,14 @@ const Change kChanges[] = {
          ::waitpid(child, &status, 0);
          ASSERT_EQ(status, 0);
      }},
-    {"WrittenInPlace",
-     [](const TempDir& windows, platform::QtPlatform&) { Write(windows.File("control.ini"), "Random"); }},
+    {"WrittenInPlace", [](const TempDir& windows,
+                          platform::DesktopPlatform&) { Write(windows.File("control.ini"), "Random"); }},
     {"WrittenByThisProgram",
-     [](const TempDir&, platform::QtPlatform& system) {
+     [](const TempDir&, platform::DesktopPlatform& system) {
          ASSERT_TRUE(system.WritePrivateProfileString(kSection, "Method", "Random", "control.ini"));
      }},
     {"WrittenInABatch",
-     [](const TempDir&, platform::QtPlatform& system) {
+     [](const TempDir&, platform::DesktopPlatform& system) {
          system.BeginProfileWrites();
          system.WritePrivateProfileString(kSection, "Method", "Random", "control.ini");
          ASSERT_TRUE(system.CommitProfileWrites());
@@ -70,7 +70,7 @@ TEST_P(ProfileRead, AChangeIsSeenAtTheNextRead) {
     TempDir windows;
     ScopedEnv windir("VEMOSSS_WINDIR", windows.path());
     Write(windows.File("control.ini"), "Bounce");
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Method(system), "Bounce");
     GetParam().make(windows, system);
     EXPECT_EQ(Method(system), "Random");
@@ -83,7 +83,7 @@ TEST(ProfileReadDirectory, AnotherWindowsDirectoryIsReadAtTheNextRead) {
     TempDir one, two;
     Write(one.File("control.ini"), "Bounce");
     Write(two.File("control.ini"), "Vertical");
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     {
         ScopedEnv windir("VEMOSSS_WINDIR", one.path());
         ASSERT_EQ(Method(system), "Bounce");

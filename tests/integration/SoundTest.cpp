@@ -1,8 +1,8 @@
 // The real sound routines through SDL2_mixer, on SDL's dummy and file audio drivers.
-#include "platform/Files.h"
-#include "platform/QtPlatform.h"
-#include "platform/Termination.h"
-#include "platform/Win.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/files/Files.h"
+#include "platform/interface/WindowsApi.h"
+#include "platform/process/Termination.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 class Sound : public testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    platform::QtPlatform system;
+    platform::DesktopPlatform system;
     platform::Installation installed{system};
 };
 

@@ -1,8 +1,8 @@
 #include "tests/support/FakePlatform.h"
 
-#include "platform/Cp1252.h"
-#include "platform/PictureDecoder.h"
-#include "platform/ProfileText.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/profile/ProfileText.h"
+#include "platform/text/Cp1252.h"
 
 #include <algorithm>
 #include <cstring>

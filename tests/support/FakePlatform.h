@@ -2,8 +2,8 @@
 // of every call that has a visible effect, in order.
 #pragma once
 
-#include "platform/Platform.h"
-#include "platform/SaverWindow.h"
+#include "platform/interface/Platform.h"
+#include "platform/interface/SaverWindow.h"
 
 #include <map>
 #include <stdexcept>

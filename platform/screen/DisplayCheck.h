@@ -1,0 +1,31 @@
+// Whether the toolkit will find a display, asked before it starts: Qt ends a program that it cannot give
+// one with an abort and a message about reinstalling.
+#pragma once
+
+#include "platform/interface/Result.h"
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// A display that answered. While it lives it keeps its connection to the X display it tried, so that a
+// server that resets when its last client leaves (Xvfb without -noreset) is still up when the toolkit
+// connects.
+class ReachableDisplay {
+public:
+    // Ok when one of the displays the toolkit will try answers: those QT_QPA_PLATFORM names, else in a
+    // Wayland session the Wayland display (WAYLAND_DISPLAY, else wayland-0), and X's (DISPLAY). A platform
+    // without a display server (offscreen, say) needs none. Otherwise the reason, naming each display
+    // that could not be opened.
+    static Result<ReachableDisplay> Find();
+
+    ReachableDisplay(ReachableDisplay&& other) noexcept : x_(other.x_) { other.x_ = nullptr; }
+    ReachableDisplay& operator=(ReachableDisplay&&) = delete;
+    ~ReachableDisplay();
+
+private:
+    explicit ReachableDisplay(xcb_connection_t* x) : x_(x) {}
+    xcb_connection_t* x_; // null when the display is not X's
+};
+
+} // namespace platform
