@@ -4,6 +4,7 @@
 #include "platform/files/MediaFile.h"
 #include "platform/modules/MagickLibrary.h"
 #include "platform/modules/Modules.h"
+#include "platform/pictures/LittleEndian.h"
 #include "platform/pictures/MetafileTimeLimit.h"
 #include "platform/pictures/PlainBitmap.h"
 #include "platform/process/Termination.h"
@@ -34,18 +35,6 @@
 
 namespace platform {
 namespace {
-
-std::uint32_t Le32(std::string_view b, std::size_t at) {
-    if (at + 4 > b.size()) return 0;
-    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-           static_cast<std::uint8_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-std::uint16_t Le16(std::string_view b, std::size_t at) {
-    if (at + 2 > b.size()) return 0;
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1])
-                                                                             << 8);
-}
 
 bool IsInfoHeaderSize(std::uint32_t size) {
     return size == 12 || size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||

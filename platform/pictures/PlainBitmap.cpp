@@ -1,25 +1,11 @@
 #include "platform/pictures/PlainBitmap.h"
 
+#include "platform/pictures/LittleEndian.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 namespace platform {
-namespace {
-
-std::uint32_t Le32(std::string_view b, std::size_t at) {
-    if (at + 4 > b.size()) return 0;
-    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-           static_cast<std::uint8_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-
-std::uint16_t Le16(std::string_view b, std::size_t at) {
-    if (at + 2 > b.size()) return 0;
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1])
-                                                                             << 8);
-}
-
-} // namespace
 
 QImage ReadPlainBitmap(std::string_view b) {
     constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
