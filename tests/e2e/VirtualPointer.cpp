@@ -10,10 +10,10 @@
 // No header of the protocol is packaged here: its two interfaces are spelt out below, as the scanner would.
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -70,10 +70,10 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
 
 void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 
+// Milliseconds of the monotonic clock, which the protocol's event times count.
 std::uint32_t Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 int Usage() {
