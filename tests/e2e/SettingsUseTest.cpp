@@ -90,6 +90,12 @@ protected:
         for (std::string id; std::getline(lines, id);) ids.push_back(id);
         return ids;
     }
+    std::string Names() {
+        std::string names;
+        for (const std::string& id : Windows({"--class", "vemosss"}))
+            names += "\"" + saver.Xdotool({"getwindowname", id}).output + "\" ";
+        return names;
+    }
     // Width in pixels of the dark text in the status panel.
     int StatusInkWidth() {
         const QImage screen = saver.Screenshot();
@@ -278,18 +284,56 @@ TEST_F(SettingsInUse, AChosenNameWithALineBreakIsRefused) {
     auto chooser = saver.WaitForWindowNamed("^Select Picture$");
     ASSERT_TRUE(chooser) << p->Stderr();
     ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
-    // As a user would: type the folder and the name's start, and take the name the chooser offers.
-    saver.Xdotool({"type", "--delay", "20", pictures + "/x"});
+    // The screen at `area`, once it has read the same for half a second.
+    const auto settled = [&](const QRect& area) {
+        QImage last = saver.Screenshot().copy(area);
+        auto since = std::chrono::steady_clock::now();
+        WaitUntil(
+            [&] {
+                QImage now = saver.Screenshot().copy(area);
+                if (now != last) {
+                    last = std::move(now);
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since >= 500ms;
+            },
+            kPatience, 10ms);
+        return last;
+    };
+    // The chooser reads a folder on a thread of its own, and makes its offer of names anew when the reading
+    // ends, the offered row then no longer highlighted: open the folder first and let it be read.
+    const QRect files = ScreenRect(saver, *chooser).adjusted(120, 60, -20, -90);
+    const QImage before = settled(files);
+    saver.Xdotool({"type", "--delay", "20", pictures + "/"});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return settled(files) != before; })) << "the chooser opens the folder";
+    // As a user would: type the name's start, and take the name the chooser offers.
+    saver.Xdotool({"key", "ctrl+a"});
+    saver.Xdotool({"type", "--delay", "20", "x"});
     // The offer is a window of its own, beside the settings and the chooser.
+    std::vector<std::string> all;
     ASSERT_TRUE(WaitUntil([&] {
-        return Windows({"--class", "vemosss"}).size() == 3;
+        return (all = Windows({"--class", "vemosss"})).size() == 3;
     })) << "the chooser offers the name";
+    std::string offer;
+    for (const std::string& id : all)
+        if (id != window && id != *chooser) offer = id;
+    ASSERT_FALSE(offer.empty());
     ASSERT_TRUE(WaitForEventsHandled(x.Display(), *chooser)) << "the offer is ready for keys";
-    saver.Xdotool({"key", "--delay", "100", "Down", "Return"});
+    // The name box lies just above the offer; past the typed "x" and its caret it is blank until Down takes
+    // the offered name into it.
+    const QRect list = ScreenRect(saver, offer);
+    const QRect name(list.x() + 20, list.y() - 20, list.width() - 40, 16);
+    const QImage blank = saver.Screenshot().copy(name);
+    saver.Xdotool({"key", "Down"});
+    ASSERT_TRUE(WaitUntil([&] { return saver.Screenshot().copy(name) != blank; }))
+        << "the offered name is taken into the name box";
+    saver.Xdotool({"key", "Return"});
     std::vector<std::string> shown;
     ASSERT_TRUE(WaitUntil([&] {
         return (shown = Windows({"--name", "^Vemo's Screen Saver I$"})).size() == 2;
-    })) << "a message says why";
+    })) << "a message says why; shown: "
+        << Names();
     const std::string message = shown[0] == window ? shown[1] : shown[0];
     ASSERT_TRUE(WaitForFocus(x.Display(), message));
     saver.Xdotool({"key", "Return"});
