@@ -6,6 +6,8 @@
 # (after the start-up). It prints every figure, then a table of medians with each case's target.
 # The cases (all by default):
 #   solid       black background, the built-in face bouncing 5 px a tick, 1920x1080
+#   solid-qt    for comparison only: the floor's own animation on Qt's event loop (bench/LeastQtWindow.cpp
+#               --tick) against the floor, what any Qt program pays for its loop and timer at every tick
 #   pattern8    an 8 x 8 pattern tile, 1920x1080            pattern8-4k  the same at 3840x2160
 #   pattern1    a 1 x 1 pattern tile, 1920x1200: drawn, and the face at full speed
 #   pause       the second picture's wait (nothing moves), against the floor animating
@@ -22,7 +24,7 @@ rounds=${2:-5}
 seconds=${3:-10}
 shift $(($# < 3 ? $# : 3))
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(solid pattern8 pattern8-4k pattern1 pause painter painter1024 midi startup)
+[ ${#cases[@]} -gt 0 ] || cases=(solid solid-qt pattern8 pattern8-4k pattern1 pause painter painter1024 midi startup)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 probe=$build/bench/vemosss_screen_probe
 floor=$build/bench/vemosss_xlib_reference
@@ -98,7 +100,7 @@ case_floor() {
 case_saver() {
   local common=("Method=Bounce" "Speed=5" "Mute=True" "Time4Pic2=0")
   case $1 in
-    solid | painter) settings "${common[@]}" ;;
+    solid | solid-qt | painter) settings "${common[@]}" ;;
     pattern8 | pattern8-4k) settings "${common[@]}" "Colour=Pattern" "Pattern File=$work/tile8.bmp" ;;
     pattern1) settings "${common[@]}" "Colour=Pattern" "Pattern File=$work/tile1.bmp" ;;
     painter1024) settings "${common[@]}" "Picture=$work/big.bmp" ;;
@@ -126,7 +128,8 @@ run_floor() { # case
 run_saver() { # case
   case_saver "$1"
   start_x "$(case_screen "$1")"
-  VEMOSSS_DRAW=$(case_draw "$1") "$saver" /s 2>>"$work/stderr" &
+  if [ "$1" = solid-qt ]; then "$leastqt" --tick 2>>"$work/stderr" &
+  else VEMOSSS_DRAW=$(case_draw "$1") "$saver" /s 2>>"$work/stderr" & fi
   program=$!
   measure 2
   saver_cpu[$1]+="$cpu "
@@ -212,7 +215,7 @@ log "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 target() {
   case $1 in
-    solid) echo "<= 1.05" ;; pattern8 | pattern8-4k) echo "<= 1.2, 100 ticks/s" ;; pattern1) echo "drawn, 100 ticks/s" ;;
+    solid) echo "<= 1.05" ;; solid-qt) echo "(the least Qt program: none)" ;; pattern8 | pattern8-4k) echo "<= 1.2, 100 ticks/s" ;; pattern1) echo "drawn, 100 ticks/s" ;;
     pause) echo "<= 0.5" ;; painter) echo "<= 2" ;; painter1024) echo "<= 2, 100 ticks/s" ;;
     midi) echo "no idle thread pool" ;; startup) echo "<= 1.3" ;;
   esac
@@ -220,6 +223,7 @@ target() {
 limit() { case $1 in solid) echo 1.05 ;; pattern8 | pattern8-4k) echo 1.2 ;; pause) echo 0.5 ;; painter | painter1024) echo 2 ;; startup) echo 1.3 ;; *) echo "" ;; esac; }
 holds() { # case ratio
   local l ok=yes t
+  [ "$1" = solid-qt ] && { echo "-"; return; }
   l=$(limit "$1")
   if [ -n "$l" ] && [ -n "$2" ] && ! awk -v r="$2" -v l="$l" 'BEGIN {exit !(r <= l)}'; then ok=no; fi
   if [ -n "${ticks[$1]:-}" ] && [[ $(target "$1") == *ticks* ]]; then
