@@ -142,10 +142,24 @@ TEST_P(Wayland, AnOutputThatComesIsCovered) {
     EXPECT_TRUE(p->Running());
 }
 
+TEST_P(Wayland, EveryOutputIsCoveredWithAPointerAlreadyOnTheSeat) {
+    // A mouse plugged in before the saver starts, resting on the second output.
+    std::string problem;
+    ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
+    ASSERT_TRUE(sway->PointAt(1400, 300));
+    auto p = Start(kGreyBounce);
+    EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "the second output";
+    EXPECT_TRUE(WaitUntil([&] { return !NeonBounds(sway->Shot("HEADLESS-1")).isEmpty(); }))
+        << "the face on the primary";
+    ASSERT_EQ(sway->Run({"swaymsg", "create_output"}).status, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-3", 100); })) << "an output that comes";
+    EXPECT_TRUE(Covered("HEADLESS-2", 100));
+    EXPECT_TRUE(p->Running());
+}
+
 TEST_P(Wayland, APointerOnEitherOutputCounts) {
     // The headless seat has no pointer of its own: a virtual one is plugged in once the program runs, as
-    // a mouse plugged in then (a pointer already there when it starts leaves its native window's background
-    // unpainted: a known fault).
+    // a mouse plugged in then.
     std::string problem;
     enum class Act { Moves, Click, Wheel };
     struct Case {
