@@ -170,12 +170,13 @@ TEST_P(Wayland, APointerOnEitherOutputCounts) {
     for (const Case& c :
          {Case{"HEADLESS-1", {300, 300}, Act::Moves}, Case{"HEADLESS-2", {1400, 300}, Act::Moves},
           Case{"HEADLESS-1", {300, 300}, Act::Click}, Case{"HEADLESS-2", {1400, 300}, Act::Click},
+          Case{"HEADLESS-1", {0, 0}, Act::Click}, Case{"HEADLESS-2", {1024, 0}, Act::Click},
           Case{"HEADLESS-2", {1400, 300}, Act::Wheel}}) {
         SCOPED_TRACE(std::string(c.output) + " " + std::to_string(static_cast<int>(c.act)));
         auto p = Start(kGreyBounce);
         ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
         // The first move that reaches a window is only remembered; the pointer may rest where it already
-        // is. Clicks and the wheel count where it stands.
+        // is. Clicks and the wheel count where it stands, in an output's corner too.
         ASSERT_TRUE(sway->PointAt(c.at.x(), c.at.y()));
         int step = 0;
         EXPECT_TRUE(WaitUntil([&] {
