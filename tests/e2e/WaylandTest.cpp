@@ -143,18 +143,31 @@ TEST_P(Wayland, AnOutputThatComesIsCovered) {
 }
 
 TEST_P(Wayland, EveryOutputIsCoveredWithAPointerAlreadyOnTheSeat) {
-    // A mouse plugged in before the saver starts, resting on the second output.
-    std::string problem;
-    ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
-    ASSERT_TRUE(sway->PointAt(1400, 300));
-    auto p = Start(kGreyBounce);
-    EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "the second output";
-    EXPECT_TRUE(WaitUntil([&] { return !NeonBounds(sway->Shot("HEADLESS-1")).isEmpty(); }))
-        << "the face on the primary";
-    ASSERT_EQ(sway->Run({"swaymsg", "create_output"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-3", 100); })) << "an output that comes";
-    EXPECT_TRUE(Covered("HEADLESS-2", 100));
-    EXPECT_TRUE(p->Running());
+    // A mouse plugged in before the saver starts, resting on the second output. The compositor moves it to
+    // the window that it gives the keyboard, unless that lies on the same output.
+    for (const char* focus : {"HEADLESS-1", "HEADLESS-2"}) {
+        SCOPED_TRACE(focus);
+        sway = std::make_unique<Sway>();
+        ASSERT_TRUE(sway->Problem().empty()) << sway->Problem();
+        std::string problem;
+        ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
+        ASSERT_TRUE(sway->PointAt(1400, 300));
+        auto p = Start(kGreyBounce, focus);
+        EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "the second output, and no pointer shows there";
+        QRect first;
+        ASSERT_TRUE(WaitUntil([&] { return !(first = NeonBounds(sway->Shot("HEADLESS-1"))).isEmpty(); }))
+            << "the face on the primary";
+        // Where it has been, the background again.
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage shot = sway->Shot("HEADLESS-1");
+            return NeonBounds(shot).topLeft() != first.topLeft() &&
+                   CountNear(shot, shot.rect(), kGrey, 8) >= shot.width() * shot.height() / 100 * 90;
+        })) << "the face moves over the background alone";
+        ASSERT_EQ(sway->Run({"swaymsg", "create_output"}).status, 0);
+        EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-3", 100); })) << "an output that comes";
+        EXPECT_TRUE(Covered("HEADLESS-2", 100));
+        EXPECT_TRUE(p->Running());
+    }
 }
 
 TEST_P(Wayland, APointerOnEitherOutputCounts) {
