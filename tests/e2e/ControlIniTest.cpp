@@ -131,7 +131,7 @@ TEST_F(ProfileFile, AHugeControlIniIsUnusedNeverRewrittenAndSaidOnce) {
 
     auto settings = saver.StartSettings();
     saver.Xdotool({"key", "Return"});
-    ASSERT_TRUE(saver.WaitForWindowNamed("Options not saved", 10s)) << "the failed save says so";
+    ASSERT_TRUE(saver.WaitForWindowNamed("Options not saved")) << "the failed save says so";
     EXPECT_EQ(std::filesystem::file_size(path), 30ull << 30);
     std::string head(16, '\0');
     std::ifstream(path, std::ios::binary).read(head.data(), 16);

@@ -104,7 +104,8 @@ TEST(DisplayGone, ALongEdgeSoundDoesNotKeepTheProgram) {
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     ASSERT_TRUE(WaitUntil([&] { return CountLoud(ReadRawSamples(output), 15000) > 0; }, kPatience, 20ms))
-        << "no edge sound";
+        << "no edge sound in " << ReadRawSamples(output).size() << " samples written; the saver "
+        << (p->Running() ? "runs" : "has ended") << ": " << p->Stderr();
     x.Kill();
     EXPECT_EQ(p->Wait(5s), 1) << "the sound is cut short\n" << p->Stderr();
     EXPECT_NE(saver.Log().find(kExitLine), std::string::npos) << saver.Log();

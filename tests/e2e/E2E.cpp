@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -290,17 +291,45 @@ bool Saver::WaitForTheSecondPicturesWait(std::chrono::milliseconds timeout) cons
         timeout, 0ms);
 }
 
+bool OneColour(const QImage& screen) {
+    if (screen.isNull()) return false;
+    const QRgb first = screen.pixel(0, 0);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.pixel(x, y) != first) return false;
+    return true;
+}
+
 std::optional<std::string> Saver::WaitForFace(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto left = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now()),
+                        0ms);
+    };
     auto window = WaitForWindow(timeout);
-    if (!window) return std::nullopt;
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (!WaitUntil([&] { return !NeonBounds(Screenshot()).isEmpty(); }, std::max(left, 0ms)))
+    if (!window) {
+        std::cerr << "WaitForFace: no window of the program showed\n";
         return std::nullopt;
+    }
+    // The picture starts at a random row of the whole screen's height, and random steps of one pixel may
+    // keep it below the bottom edge for long: then the plain background alone fills the screen.
+    const bool shown = WaitUntil(
+        [&] {
+            const QImage screen = Screenshot();
+            return !NeonBounds(screen).isEmpty() || OneColour(screen);
+        },
+        left());
+    if (!shown) {
+        std::cerr << "WaitForFace: neither the face nor a screen of the background alone showed\n";
+        return std::nullopt;
+    }
     // The face may show before the window is made anew as topmost, which takes the keyboard once shown:
     // the program has done all that once it has handled what came before.
-    if (!WaitForEventsHandled(timeout)) return std::nullopt;
+    if (!WaitForEventsHandled(left())) {
+        std::cerr << "WaitForFace: the program did not handle the events sent to it\n";
+        return std::nullopt;
+    }
     return FindWindow();
 }
 

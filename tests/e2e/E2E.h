@@ -101,8 +101,9 @@ public:
     std::optional<std::string> WaitForWindowNamed(const std::string& pattern,
                                                   std::chrono::milliseconds timeout = kPatience) const;
     std::optional<std::string> FindWindowNamed(const std::string& pattern) const;
-    // The saver's window, once it shows the face and has handled what came before: it has painted and gone
-    // topmost, so it holds the keyboard and takes input.
+    // The saver's window, once it shows the face (or the plain background alone, where the picture has begun
+    // below the bottom edge) and has handled what came before: it has painted and gone topmost, so it holds
+    // the keyboard and takes input. Says on standard error what it waited for in vain.
     std::optional<std::string> WaitForFace(std::chrono::milliseconds timeout = kPatience) const;
     // Waits until the second picture's wait (Time4Pic2, muted) has begun after an edge: the hurt face shows
     // (the only face with red in it), or, where the first edge came with the picture cut off by the bottom
@@ -149,5 +150,7 @@ QRect BoundsNear(const QImage& image, QRgb colour, int tolerance);
 // The saver starts its picture at a random row of the whole screen's height, so that it may begin cut off
 // by the bottom edge: whether `shown`, the part of a picture on `screen`, reaches the bottom row.
 bool CutOffAtTheBottom(const QImage& screen, const QRect& shown);
+// Every pixel of `screen` alike: a saver's plain background alone, its picture out of sight.
+bool OneColour(const QImage& screen);
 
 } // namespace e2e

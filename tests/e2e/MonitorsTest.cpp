@@ -66,9 +66,12 @@ TEST_P(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
     EXPECT_TRUE(WaitUntil([&] {
         const bool grey = Grey(kLeft, 90, &screen) && Grey(kRight, 90);
         face = NeonBounds(screen);
-        return grey && !face.isEmpty() && CountNear(screen, kLeft | kRight, kGrey, 8) > 2048 * 768 * 95 / 100;
+        // The face may begin below the bottom edge.
+        return grey && (!face.isEmpty() || OneColour(screen)) &&
+               CountNear(screen, kLeft | kRight, kGrey, 8) > 2048 * 768 * 95 / 100;
     })) << "both monitors grey, the face on one";
-    EXPECT_TRUE(kLeft.contains(face) || kRight.contains(face)) << "the picture stays on one monitor";
+    EXPECT_TRUE(face.isEmpty() || kLeft.contains(face) || kRight.contains(face))
+        << "the picture stays on one monitor";
 
     MoveTwiceAwayFrom(face);
     EXPECT_EQ(p->Wait(kPatience), 0);

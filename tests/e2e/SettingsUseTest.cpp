@@ -54,7 +54,7 @@ protected:
     // Starts /c and finds the dialog; `client` is then its client area's top left on the screen.
     std::unique_ptr<Process> Open() {
         auto p = saver.Start({"/c"});
-        window = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s).value_or("");
+        window = saver.WaitForWindowNamed("^Vemo's Screen Saver I$").value_or("");
         EXPECT_FALSE(window.empty()) << p->Stderr();
         if (!window.empty()) {
             WaitUntil([&] { return saver.Geometry(window)[2] == 600; });
@@ -149,7 +149,7 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
     // The log path goes through Log options and its Okay untouched too.
     p = Open();
     Click(kLogOptions);
-    auto options = saver.WaitForWindowNamed("^Log options$", 10s);
+    auto options = saver.WaitForWindowNamed("^Log options$");
     ASSERT_TRUE(options) << p->Stderr();
     KeysIn(*options, {"Return"});
     ASSERT_TRUE(WaitUntil([&] {
@@ -241,10 +241,10 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     Click(kMute);
     PointAtDialog();
     saver.Xdotool({"key", "Escape"});
-    auto ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
+    auto ask = saver.WaitForWindowNamed("^Save\\?$");
     ASSERT_TRUE(ask) << "Cancel after an edit asks";
     KeysIn(*ask, {"Return"}); // Yes
-    auto failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
+    auto failed = saver.WaitForWindowNamed("^Options not saved$");
     ASSERT_TRUE(failed);
     KeysIn(*failed, {"Return"});
     ASSERT_TRUE(Gone("^Options not saved$"));
@@ -253,14 +253,14 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
 
     PointAtDialog();
     saver.Xdotool({"key", "ctrl+s"});
-    failed = saver.WaitForWindowNamed("^Options not saved$", 10s);
+    failed = saver.WaitForWindowNamed("^Options not saved$");
     ASSERT_TRUE(failed) << "Save Options fails too";
     KeysIn(*failed, {"Return"});
     ASSERT_TRUE(Gone("^Options not saved$"));
     PointAtDialog();
     ASSERT_TRUE(WaitForFocus(x.Display(), window));
     saver.Xdotool({"key", "Escape"});
-    ask = saver.WaitForWindowNamed("^Save\\?$", 10s);
+    ask = saver.WaitForWindowNamed("^Save\\?$");
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
     EXPECT_TRUE(p->Running());
 }
@@ -316,7 +316,7 @@ TEST_F(SettingsInUse, SigtermEndsPromptlyWithoutSavingOrAsking) {
         if (questionOpen) {
             PointAtDialog();
             saver.Xdotool({"key", "Escape"});
-            ASSERT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s));
+            ASSERT_TRUE(saver.WaitForWindowNamed("^Save\\?$"));
         } else {
             ASSERT_TRUE(WaitForEventsHandled(x.Display(), window)) << "the click is an unsaved edit";
         }
@@ -340,7 +340,7 @@ TEST_F(SettingsInUse, CtrlXInANumberBoxChoosesExit) {
     p = Open();
     Click(kSpeedBox);
     saver.Xdotool({"key", "End", "BackSpace", "7", "ctrl+x"});
-    EXPECT_TRUE(saver.WaitForWindowNamed("^Save\\?$", 10s)) << "Exit after an edit asks";
+    EXPECT_TRUE(saver.WaitForWindowNamed("^Save\\?$")) << "Exit after an edit asks";
 }
 
 // F1 in the settings dialog, in its File menu and in each dialog it opens shows that window's own topic,
@@ -362,7 +362,7 @@ TEST_F(SettingsInUse, F1InEachWindowShowsItsOwnTopic) {
         auto p = Open();
         ASSERT_FALSE(window.empty());
         if (c.button) Click(*c.button);
-        auto shown = saver.WaitForWindowNamed(c.title, 10s);
+        auto shown = saver.WaitForWindowNamed(c.title);
         ASSERT_TRUE(shown);
         const QRect area = ScreenRect(saver, *shown);
         saver.Xdotool({"mousemove", std::to_string(area.center().x()), std::to_string(area.top() + 4)});
@@ -372,8 +372,7 @@ TEST_F(SettingsInUse, F1InEachWindowShowsItsOwnTopic) {
             saver.Xdotool({"click", "1"});
         }
         saver.Xdotool({"key", "F1"});
-        EXPECT_TRUE(
-            saver.WaitForWindowNamed("^" + std::string(c.topic) + " - Vemo's Screen Saver I Help$", 10s))
+        EXPECT_TRUE(saver.WaitForWindowNamed("^" + std::string(c.topic) + " - Vemo's Screen Saver I Help$"))
             << "the help window shows " << c.topic;
         p->Signal(SIGTERM);
         p->Wait(5s);
@@ -389,7 +388,7 @@ TEST_F(SettingsInUse, WhileTheAboutBoxIsOpenTheSettingsStayReadableAndTakeNoClic
     const QImage before = saver.Screenshot();
     const QRect dialog(client, QSize(600, 400));
     Click(kAbout);
-    auto about = saver.WaitForWindowNamed("^About$", 10s);
+    auto about = saver.WaitForWindowNamed("^About$");
     ASSERT_TRUE(about);
     saver.WaitForSettledGeometry(*about);
     ASSERT_TRUE(WaitForEventsHandled(x.Display(), *about)) << "painted";
@@ -451,11 +450,11 @@ protected:
 // With a dialog open, the settings dialog's close button does nothing; afterwards it closes it.
 TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     auto p = saver.Start({"/c"});
-    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
     ASSERT_TRUE(settings) << p->Stderr();
     ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     Click(ClientOf(*settings) + Twips{6120, 5040, 2775, 495}.Centre());
-    auto box = saver.WaitForWindowNamed("^About$", 10s);
+    auto box = saver.WaitForWindowNamed("^About$");
     ASSERT_TRUE(box);
     ASSERT_TRUE(WaitForFocus(x.Display(), *box));
     ClickCloseButton(*settings);
@@ -479,11 +478,11 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
 TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExtraButtons) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
     auto p = saver.Start({"/c"});
-    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
     ASSERT_TRUE(settings) << p->Stderr();
     ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     Click(ClientOf(*settings) + Twips{5400, 4440, 1935, 375}.Centre());
-    auto dialog = saver.WaitForWindowNamed("^Change Password$", 10s);
+    auto dialog = saver.WaitForWindowNamed("^Change Password$");
     ASSERT_TRUE(dialog);
     // _MOTIF_WM_HINTS: flags, functions, decorations. Functions: resize 2, minimise 8, maximise 16;
     // decorations: window menu 16, minimise 32, maximise 64.
@@ -534,7 +533,7 @@ TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExt
     auto s = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForFace()) << s->Stderr();
     saver.Xdotool({"key", "x"});
-    auto prompt = saver.WaitForWindowNamed("magic word", 10s);
+    auto prompt = saver.WaitForWindowNamed("magic word");
     ASSERT_TRUE(prompt) << "the prompt opened";
     check(*prompt);
 
@@ -617,13 +616,13 @@ void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
     }
     Saver saver{x};
     auto p = saver.Start({"/c"});
-    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$", 15s);
+    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
     ASSERT_TRUE(settings) << p->Stderr();
     const QRect dialog = ScreenRect(saver, *settings);
     saver.Xdotool({"mousemove", std::to_string(dialog.center().x()), std::to_string(dialog.top() + 4)});
     ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     saver.Xdotool({"key", "F1"});
-    auto help = saver.WaitForWindowNamed("Vemo's Screen Saver I Help$", 10s);
+    auto help = saver.WaitForWindowNamed("Vemo's Screen Saver I Help$");
     ASSERT_TRUE(help) << p->Stderr();
 
     const QRect screen(0, 0, 640, 480);
@@ -725,7 +724,7 @@ TEST_F(SettingsInUse, TheAboutBoxHasAWindowIconOfItsOwn) {
     auto p = Open();
     ASSERT_FALSE(window.empty());
     Click(kAbout);
-    auto about = saver.WaitForWindowNamed("^About$", 10s);
+    auto about = saver.WaitForWindowNamed("^About$");
     ASSERT_TRUE(about);
     std::vector<QImage> icons;
     EXPECT_TRUE(WaitUntil([&] { return !(icons = WindowIcons(x.Display(), *about)).empty(); }));
