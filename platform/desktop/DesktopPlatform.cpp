@@ -12,6 +12,7 @@
 #include "platform/process/Termination.h"
 #include "platform/screen/DisplayCheck.h"
 #include "platform/screen/HostedSaverWindow.h"
+#include "platform/screen/InvisibleCursor.h"
 #include "platform/screen/QtSaverWindow.h"
 #include "platform/screen/ServerDrawing.h"
 
@@ -216,7 +217,7 @@ int DesktopPlatform::ShowCursor(bool show) {
         if (shown)
             QApplication::restoreOverrideCursor();
         else
-            QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+            QApplication::setOverrideCursor(InvisibleCursor());
     }
     return cursorCount_;
 }

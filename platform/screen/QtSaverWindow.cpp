@@ -1,6 +1,7 @@
 #include "platform/screen/QtSaverWindow.h"
 
 #include "platform/interface/Platform.h"
+#include "platform/screen/InvisibleCursor.h"
 #include "platform/screen/QtPaint.h"
 #include "platform/screen/ScreenPlacement.h"
 #include "platform/screen/ServerDrawing.h"
@@ -122,7 +123,7 @@ void QtSaverWindow::ShowMaximized() {
 void QtSaverWindow::BlankFirstFrame(QWidget& window) {
     // The load hides the pointer right after showing the window; until then an override cursor is missing.
     if (QGuiApplication::overrideCursor()) return;
-    window.setCursor(Qt::BlankCursor);
+    window.setCursor(InvisibleCursor());
     ownCursors_ = true;
 }
 
@@ -181,7 +182,10 @@ void QtSaverWindow::FollowScreens() {
     };
     for (QScreen* screen : QGuiApplication::screens()) followMode(screen);
     connect(app, &QGuiApplication::screenAdded, this, followMode);
-    connect(app, &QGuiApplication::screenAdded, this, [this] { CoverOtherScreens(); });
+    connect(app, &QGuiApplication::screenAdded, this, [this] {
+        CoverOtherScreens();
+        HidePointerAgain();
+    });
     connect(app, &QGuiApplication::screenRemoved, this, [this] { CoverOtherScreens(); });
     connect(app, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* primary) {
         // The saver's own window goes to the new primary screen; the old one is covered.

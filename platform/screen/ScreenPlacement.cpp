@@ -1,5 +1,6 @@
 #include "platform/screen/ScreenPlacement.h"
 
+#include "platform/screen/ComposedOnWayland.h"
 #include "platform/screen/ServerDrawing.h"
 
 #include <QGuiApplication>
@@ -35,10 +36,12 @@ void ShowFullScreenOn(QWidget& window, QScreen* screen) {
     if (window.screen() != screen) window.setScreen(screen);
     // Without a window manager a full-screen request alone leaves the window at its old size.
     window.setGeometry(screen->geometry());
-    if (window.windowFlags() & Qt::X11BypassWindowManagerHint)
+    if (window.windowFlags() & Qt::X11BypassWindowManagerHint) {
         window.show();
-    else
-        window.showFullScreen();
+        return;
+    }
+    window.showFullScreen();
+    KeepComposed(window);
 }
 
 } // namespace platform

@@ -142,10 +142,37 @@ TEST_P(Wayland, AnOutputThatComesIsCovered) {
     EXPECT_TRUE(p->Running());
 }
 
+TEST_P(Wayland, EveryOutputIsCoveredWithAPointerAlreadyOnTheSeat) {
+    // A mouse plugged in before the saver starts, resting on the second output. The compositor moves it to
+    // the window that it gives the keyboard, unless that lies on the same output.
+    for (const char* focus : {"HEADLESS-1", "HEADLESS-2"}) {
+        SCOPED_TRACE(focus);
+        sway = std::make_unique<Sway>();
+        ASSERT_TRUE(sway->Problem().empty()) << sway->Problem();
+        std::string problem;
+        ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
+        ASSERT_TRUE(sway->PointAt(1400, 300));
+        auto p = Start(kGreyBounce, focus);
+        EXPECT_TRUE(Covered("HEADLESS-2", 100)) << "the second output, and no pointer shows there";
+        QRect first;
+        ASSERT_TRUE(WaitUntil([&] { return !(first = NeonBounds(sway->Shot("HEADLESS-1"))).isEmpty(); }))
+            << "the face on the primary";
+        // Where it has been, the background again.
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage shot = sway->Shot("HEADLESS-1");
+            return NeonBounds(shot).topLeft() != first.topLeft() &&
+                   CountNear(shot, shot.rect(), kGrey, 8) >= shot.width() * shot.height() / 100 * 90;
+        })) << "the face moves over the background alone";
+        ASSERT_EQ(sway->Run({"swaymsg", "create_output"}).status, 0);
+        EXPECT_TRUE(WaitUntil([&] { return Covered("HEADLESS-3", 100); })) << "an output that comes";
+        EXPECT_TRUE(Covered("HEADLESS-2", 100));
+        EXPECT_TRUE(p->Running());
+    }
+}
+
 TEST_P(Wayland, APointerOnEitherOutputCounts) {
     // The headless seat has no pointer of its own: a virtual one is plugged in once the program runs, as
-    // a mouse plugged in then (a pointer already there when it starts leaves its native window's background
-    // unpainted: a known fault).
+    // a mouse plugged in then.
     std::string problem;
     enum class Act { Moves, Click, Wheel };
     struct Case {
@@ -156,12 +183,13 @@ TEST_P(Wayland, APointerOnEitherOutputCounts) {
     for (const Case& c :
          {Case{"HEADLESS-1", {300, 300}, Act::Moves}, Case{"HEADLESS-2", {1400, 300}, Act::Moves},
           Case{"HEADLESS-1", {300, 300}, Act::Click}, Case{"HEADLESS-2", {1400, 300}, Act::Click},
+          Case{"HEADLESS-1", {0, 0}, Act::Click}, Case{"HEADLESS-2", {1024, 0}, Act::Click},
           Case{"HEADLESS-2", {1400, 300}, Act::Wheel}}) {
         SCOPED_TRACE(std::string(c.output) + " " + std::to_string(static_cast<int>(c.act)));
         auto p = Start(kGreyBounce);
         ASSERT_TRUE(sway->PlugPointer(problem)) << problem;
         // The first move that reaches a window is only remembered; the pointer may rest where it already
-        // is. Clicks and the wheel count where it stands.
+        // is. Clicks and the wheel count where it stands, in an output's corner too.
         ASSERT_TRUE(sway->PointAt(c.at.x(), c.at.y()));
         int step = 0;
         EXPECT_TRUE(WaitUntil([&] {
