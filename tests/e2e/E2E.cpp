@@ -391,11 +391,17 @@ bool Saver::WaitForScreenCovered(QRgb colour, int percent, int* seen) const {
 
 bool Saver::WaitForStillScreen(std::chrono::milliseconds quiet, QImage* still,
                                std::chrono::milliseconds timeout) const {
-    QImage last = Screenshot();
+    return WaitForStillArea(QRect(), quiet, still, timeout);
+}
+
+bool Saver::WaitForStillArea(const QRect& area, std::chrono::milliseconds quiet, QImage* still,
+                             std::chrono::milliseconds timeout) const {
+    const auto shot = [&] { return area.isNull() ? Screenshot() : Screenshot().copy(area); };
+    QImage last = shot();
     auto since = std::chrono::steady_clock::now();
     const bool settled = WaitUntil(
         [&] {
-            QImage now = Screenshot();
+            QImage now = shot();
             const auto at = std::chrono::steady_clock::now();
             if (now != last) {
                 last = std::move(now);

@@ -129,6 +129,10 @@ public:
     // change: keep `quiet` long against what would change it (a tick is 10 ms).
     bool WaitForStillScreen(std::chrono::milliseconds quiet, QImage* still = nullptr,
                             std::chrono::milliseconds timeout = kPatience) const;
+    // The same for the part of the screen at `area` (the whole screen for a null rectangle); `still` gets
+    // that part.
+    bool WaitForStillArea(const QRect& area, std::chrono::milliseconds quiet, QImage* still = nullptr,
+                          std::chrono::milliseconds timeout = kPatience) const;
     Result Xdotool(const std::vector<std::string>& arguments) const;
     // What xprop prints for `property` of `window`.
     std::string Property(const std::string& window, const std::string& property) const;

@@ -286,19 +286,9 @@ TEST_F(SettingsInUse, AChosenNameWithALineBreakIsRefused) {
     ASSERT_TRUE(WaitForFocus(x.Display(), *chooser));
     // The screen at `area`, once it has read the same for half a second.
     const auto settled = [&](const QRect& area) {
-        QImage last = saver.Screenshot().copy(area);
-        auto since = std::chrono::steady_clock::now();
-        WaitUntil(
-            [&] {
-                QImage now = saver.Screenshot().copy(area);
-                if (now != last) {
-                    last = std::move(now);
-                    since = std::chrono::steady_clock::now();
-                }
-                return std::chrono::steady_clock::now() - since >= 500ms;
-            },
-            kPatience, 10ms);
-        return last;
+        QImage still;
+        saver.WaitForStillArea(area, 500ms, &still);
+        return still;
     };
     // The chooser reads a folder on a thread of its own, and makes its offer of names anew when the reading
     // ends, the offered row then no longer highlighted: open the folder first and let it be read.
