@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
                    static_cast<unsigned>(std::max(1, spriteHeight - 12)));
 
     XMapWindow(display, window);
-    int x = 0, y = height / 2, dx = kStep, dy = kStep;
+    // Starting in the middle row, a sprite taller than half the screen would stay half below it, and
+    // bouncing there every tick, half the copy's pixels would never be drawn.
+    int x = 0, y = std::clamp(height / 2, 0, std::max(0, height - spriteHeight)), dx = kStep, dy = kStep;
     auto next = std::chrono::steady_clock::now();
     for (;;) {
         while (XPending(display)) {
