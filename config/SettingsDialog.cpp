@@ -485,19 +485,32 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
 }
 
 bool SettingsDialog::Storable(const QString& file) {
-    // A Windows-1252 control.ini cannot hold every name, and no control.ini a line break: a name it cannot
-    // hold would be stored as something else, and a line break would add lines of its own.
-    const auto why = platform::WhyUnstorable(file, platform::Current().ProfileHoldsUnicode(kIniFile));
+    // A Windows-1252 control.ini cannot hold every name, and no control.ini a line break or a name longer
+    // than a read gives back: a name it cannot hold would be stored as something else, a line break would
+    // add lines of its own, and a long name would come back as the name of another file.
+    const auto why =
+        platform::WhyUnstorable(file, platform::Current().ProfileHoldsUnicode(kIniFile), kLongestIniValue);
     if (!why) return true;
-    const QString text =
-        *why == platform::Unstorable::LineBreak
-            ? QStringLiteral(
-                  "The name of the file you chose has a line break in it, which control.ini cannot "
-                  "hold. Rename the file or choose another one.")
-            : QStringLiteral(
-                  "The name \"%1\" has characters that control.ini cannot hold. Rename the file or "
-                  "choose another one.")
-                  .arg(file);
+    QString text;
+    switch (*why) {
+    case platform::Unstorable::LineBreak:
+        text =
+            QStringLiteral("The name of the file you chose has a line break in it, which control.ini cannot "
+                           "hold. Rename the file or choose another one.");
+        break;
+    case platform::Unstorable::Character:
+        text =
+            QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Rename the file or "
+                           "choose another one.")
+                .arg(file);
+        break;
+    case platform::Unstorable::TooLong:
+        text = QStringLiteral("The name \"%1\" is longer than the %2 characters that control.ini gives back. "
+                              "Move the file to a shorter path or choose another one.")
+                   .arg(file)
+                   .arg(kLongestIniValue);
+        break;
+    }
     platform::MsgBox(this, text, windowTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
     return false;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -165,6 +166,42 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
     saver.Xdotool({"key", "Escape"});
     ASSERT_EQ(p->Wait(15s), 0);
     EXPECT_NE(saver.dir.Read("control.ini").find("\r\nLog File=" + log + "\r\n"), std::string::npos);
+}
+
+// A read gives back at most 254 characters of a value: a longer log name typed into Log options would be
+// stored whole and read back cut, and the log would go to another file. The box takes no more than a read
+// gives back, and the log goes where control.ini says.
+TEST_F(SettingsInUse, ALogNameLongerThanAReadGivesBackIsNotTaken) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\n");
+    const std::string folder = saver.dir.File(std::string(120, 'd'));
+    std::filesystem::create_directory(folder);
+    const std::string typed = folder + "/" + std::string(150, 'e') + ".log";
+    ASSERT_GT(typed.size(), 254u);
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options) << p->Stderr();
+    KeysIn(*options, {"ctrl+a"});
+    saver.Xdotool({"type", "--delay", "5", typed});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(Gone("^Log options$")) << "Okay closed the dialog";
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"}); // OK logs the end of the set-up
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+
+    const std::string ini = saver.dir.Read("control.ini");
+    const std::string key = "\r\nLog File=";
+    const auto at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << ini;
+    const std::string stored = ini.substr(at + key.size(), ini.find('\r', at + key.size()) - at - key.size());
+    EXPECT_LE(stored.size(), 254u) << "the stored name reads back whole";
+    EXPECT_EQ(typed.rfind(stored, 0), 0u) << "the box kept the start of what was typed: " << stored;
+    std::stringstream log;
+    log << std::ifstream(stored, std::ios::binary).rdbuf();
+    EXPECT_NE(log.str().find("Exit Vemo's Screen Saver Setup"), std::string::npos)
+        << "the log is the file control.ini names";
 }
 
 // The status panel follows the real pointer over every control that has a status text.
