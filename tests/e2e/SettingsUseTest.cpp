@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -306,6 +307,30 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     ask = saver.WaitForWindowNamed("^Save\\?$");
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
     EXPECT_TRUE(p->Running());
+}
+
+// A control.ini that its user marked read-only stays as it is, though its folder would let a rename replace
+// it: OK says that the options could not be saved, and the dialog stays with its edits.
+TEST_F(SettingsInUse, OkLeavesAReadOnlyControlIniAsItWasAndSaysSo) {
+    const std::string before = "[Screen Saver.Vemo's]\r\nMute=False\r\n";
+    saver.Ini(before);
+    ASSERT_EQ(chmod(saver.dir.File("control.ini").c_str(), 0444), 0);
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kMute);
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    auto failed = saver.WaitForWindowNamed("^Options not saved$");
+    ASSERT_TRUE(failed) << "OK says so; ended: " << !p->Running();
+    KeysIn(*failed, {"Return"});
+    ASSERT_TRUE(Gone("^Options not saved$"));
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    EXPECT_TRUE(p->Running()) << "the dialog stays after a failed save";
+    EXPECT_EQ(saver.dir.Read("control.ini"), before);
+    struct stat st {};
+    ASSERT_EQ(stat(saver.dir.File("control.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 // A file name with a line break would add lines of its own to control.ini (here a section with an empty
