@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -147,6 +148,7 @@ SettingsDialog::SettingsDialog()
     helpMenu_->addSeparator();
     helpMenu_->addAction(ui_->aboutAction);
     ui_->menuBar->setCornerWidget(helpBar, Qt::TopRightCorner);
+    helpMenu_->installEventFilter(this);
     addAction(ui_->contentsAction);
     addAction(ui_->searchAction);
     addAction(ui_->aboutAction);
@@ -590,6 +592,21 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         ShowHelpContext(help_, kFileMenuHelpContext);
         return true;
+    }
+    // File and Help are menus of one bar to the user, though Help sits in a bar of its own at the right end:
+    // the arrow keys go from one open menu to the other, as they do along a Windows menu bar.
+    if ((watched == ui_->fileMenu || watched == helpMenu_) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            auto* open = static_cast<QMenu*>(watched);
+            QMenu* other = open == ui_->fileMenu ? helpMenu_ : ui_->fileMenu;
+            auto* otherBar = qobject_cast<QMenuBar*>(other->parentWidget());
+            open->hide();
+            if (otherBar) otherBar->setActiveAction(other->menuAction());
+            // Opened from the keyboard, a menu shows its first command selected.
+            if (!other->actions().isEmpty()) other->setActiveAction(other->actions().first());
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
         event->type() == QEvent::HoverEnter)

@@ -885,6 +885,40 @@ int KeyTextDifference(const QImage& menu, const MenuLine& a, const MenuLine& b) 
 }
 
 // The Help menu shows each command's key as the design writes it: Ctrl+F1, Shift+F1, Shift+Ctrl+F1.
+// File and Help are one menu bar to a keyboard user, though Help stands at its right end: with one menu
+// open, Left and Right open the other with its first command selected, round the bar, and Enter runs it.
+TEST_F(SettingsInUse, ArrowKeysGoFromTheFileMenuToTheHelpMenuAndBack) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    // Whether the one menu open is Help (at the right end of the bar) or File (at its left end).
+    const auto onlyOpen = [&](bool help) {
+        return WaitUntil([&] {
+            const std::vector<QRect> popups = MappedPopups(x.Display());
+            return popups.size() == 1 &&
+                   (help ? popups[0].right() > client.x() + 560 : popups[0].left() < client.x() + 20);
+        });
+    };
+    saver.Xdotool({"key", "alt+h"});
+    ASSERT_TRUE(onlyOpen(true)) << "Alt+H opens Help";
+    saver.Xdotool({"key", "Left"});
+    ASSERT_TRUE(onlyOpen(false)) << "Left opens File";
+    saver.Xdotool({"key", "Right"});
+    ASSERT_TRUE(onlyOpen(true)) << "Right opens Help again";
+    saver.Xdotool({"key", "Right"});
+    ASSERT_TRUE(onlyOpen(false)) << "Right goes round to File";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.dir.Read("control.ini").find("Keep Log=False") != std::string::npos;
+    })) << "Enter ran Save Options, File's first command";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    EXPECT_TRUE(p->Running()) << "Save Options leaves the dialog open";
+    p->Signal(SIGTERM);
+    p->Wait(5s);
+}
+
 TEST_F(SettingsInUse, TheHelpMenuShowsTheKeysOfItsCommands) {
     auto p = Open();
     ASSERT_FALSE(window.empty());
