@@ -885,6 +885,37 @@ int KeyTextDifference(const QImage& menu, const MenuLine& a, const MenuLine& b) 
 }
 
 // The Help menu shows each command's key as the design writes it: Ctrl+F1, Shift+F1, Shift+Ctrl+F1.
+// An arrow of a spinner held down spins on, after a first pause, as a scroll bar's arrow does: holding it is
+// how one goes from 1 to 30 without thirty clicks. The run ends with the release.
+TEST_F(SettingsInUse, HoldingASpinnersArrowDownSpinsOn) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const QRect box(client + QPoint(112, 184), QSize(48, 19)); // the speed box, left of its spinner
+    MoveTo({168, 188});                                        // the spinner's up arrow
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    QImage last = saver.Screenshot().copy(box);
+    int changes = 0;
+    saver.Xdotool({"mousedown", "1"});
+    const bool spun = WaitUntil(
+        [&] {
+            const QImage now = saver.Screenshot().copy(box);
+            if (now != last) ++changes, last = now;
+            return changes >= 4;
+        },
+        kPatience, 20ms);
+    saver.Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(spun) << "the box changed " << changes << " times while the arrow was held";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    const auto at = ini.find("\r\nSpeed=");
+    ASSERT_NE(at, std::string::npos) << ini;
+    EXPECT_GE(std::atoi(ini.c_str() + at + 8), 5) << ini;
+}
+
 // File and Help are one menu bar to a keyboard user, though Help stands at its right end: with one menu
 // open, Left and Right open the other with its first command selected, round the bar, and Enter runs it.
 TEST_F(SettingsInUse, ArrowKeysGoFromTheFileMenuToTheHelpMenuAndBack) {
