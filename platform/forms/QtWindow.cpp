@@ -155,7 +155,7 @@ bool QtWindow::IsNormalState() const {
     return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void QtWindow::MakeSystemModal(QWidget* above) {
+void QtWindow::MakeSystemModal(QWidget* above, bool titled) {
     systemModal_ = true;
     const bool shown = widget_->isVisible();
     if (shown) widget_->hide();
@@ -178,6 +178,8 @@ void QtWindow::MakeSystemModal(QWidget* above) {
             if (screen != QGuiApplication::primaryScreen()) placedOn_ = screen;
         }
     }
+    // The title speaks to the user ("Invalid Password!!!"): without a window manager nobody else shows it.
+    if (!titled) DrawTitleInside(widget_);
     if (above) KeepAbove(widget_, above);
     if (shown) widget_->show();
     Grab();

@@ -151,6 +151,28 @@ TEST_F(Input, EscapeInThePasswordBoxsMenuClosesOnlyTheMenu) {
     EXPECT_TRUE(ExitLogged()) << saver.Log();
 }
 
+// Without a window manager nobody draws the prompt's title, which alone says that a password was wrong:
+// the prompt shows it at its top, and the top changes when the title does.
+TEST_F(Input, WithoutAWindowManagerThePromptShowsItsTitle) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    auto prompt = WaitForPrompt();
+    ASSERT_TRUE(prompt);
+    const std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    // Above the box and the buttons, which begin 120 twips down (8 pixels here).
+    const QRect top(g[0], g[1], g[2], 8);
+    QImage asking;
+    ASSERT_TRUE(saver.WaitForStillArea(top, 300ms, &asking));
+    EXPECT_FALSE(OneColour(asking)) << "the title shows";
+    saver.Xdotool({"type", "--delay", "30", "wrong"});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *prompt}).output == "Invalid Password!!!\n";
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return saver.Screenshot().copy(top) != asking; })) << "the new title shows";
+    EXPECT_TRUE(p->Running());
+}
+
 // The wheel is a pair of buttons: a turn either way counts as a button pressed, without a pointer move.
 TEST_F(Input, AWheelTurnEndsTheSaverOrAsksLikeAButton) {
     for (const char* button : {"4", "5"}) {
