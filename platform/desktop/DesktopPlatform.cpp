@@ -14,6 +14,7 @@
 #include "platform/screen/HostedSaverWindow.h"
 #include "platform/screen/InvisibleCursor.h"
 #include "platform/screen/QtSaverWindow.h"
+#include "platform/screen/ScreenPlacement.h"
 #include "platform/screen/ServerDrawing.h"
 
 #include <QApplication>
@@ -228,7 +229,8 @@ void DesktopPlatform::SetSysModalWindow(Window* window) {
     // Above the saver's window that has the keyboard: a compositor puts a new window on the output in
     // focus, and shows it over a full-screen one only if it belongs to that one.
     auto* saver = dynamic_cast<QtSaverWindow*>(saverWidget_.data());
-    qt->MakeSystemModal(saver ? saver->WindowWithFocus() : nullptr);
+    QWidget* above = saver ? saver->WindowWithFocus() : nullptr;
+    qt->MakeSystemModal(above, !above || WindowManagerRuns(*above));
 }
 
 int DesktopPlatform::GetSystemMetrics(int index) {

@@ -1,4 +1,5 @@
-// A title bar that a window draws itself, for where no window manager draws one: a window that bypasses it.
+// A title bar that a window draws itself, for where no window manager draws one: a window that bypasses it,
+// or one on an X server where none runs.
 #pragma once
 
 class QWidget;

@@ -155,7 +155,7 @@ bool QtWindow::IsNormalState() const {
     return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void QtWindow::MakeSystemModal(QWidget* above) {
+void QtWindow::MakeSystemModal(QWidget* above, bool titled) {
     systemModal_ = true;
     const bool shown = widget_->isVisible();
     if (shown) widget_->hide();
@@ -178,6 +178,8 @@ void QtWindow::MakeSystemModal(QWidget* above) {
             if (screen != QGuiApplication::primaryScreen()) placedOn_ = screen;
         }
     }
+    // The title speaks to the user ("Invalid Password!!!"): without a window manager nobody else shows it.
+    if (!titled) DrawTitleInside(widget_);
     if (above) KeepAbove(widget_, above);
     if (shown) widget_->show();
     Grab();
@@ -223,7 +225,10 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
         // A keyboard grab sends every key to the window itself: pass it on to the control with the focus,
         // from which it travels back up as usual (Enter and Esc reach the dialog's buttons that way).
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !forwarding_) {
-            QWidget* focus = widget_->focusWidget();
+            // A menu open over the window (a text box's own) takes the keys while it is open, as it would
+            // without the grab: Esc closes the menu alone, and Enter chooses in it.
+            QWidget* focus = QApplication::activePopupWidget();
+            if (!focus || focus->window() == widget_) focus = widget_->focusWidget();
             if (focus && focus != widget_) {
                 forwarding_ = true;
                 QCoreApplication::sendEvent(focus, event);

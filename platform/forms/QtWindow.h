@@ -39,7 +39,8 @@ public:
     // No other window takes input while this one is shown: it is modal and holds keyboard and pointer. It
     // stays above `above` (the saver's full-screen window), where a compositor shows it only then. Above a
     // window that bypasses the window manager it bypasses it too, and is placed on that window's screen.
-    void MakeSystemModal(QWidget* above = nullptr);
+    // Where no window manager draws its title (`titled` false), it draws it itself.
+    void MakeSystemModal(QWidget* above = nullptr, bool titled = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

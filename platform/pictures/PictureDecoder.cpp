@@ -87,6 +87,10 @@ std::shared_ptr<const QImage> DecodeWithQt(std::string_view bytes, const char* f
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    // Qt's own cap (128 MB) would refuse a true-colour picture of 5800 x 5800 already (an 8K wallpaper):
+    // the sides are limited here instead, and a picture within them may take what it needs.
+    constexpr qint64 kLargestPicture = qint64{kMaxPictureSide} * kMaxPictureSide * 4;
+    reader.setAllocationLimit(static_cast<int>(kLargestPicture / (1024 * 1024)));
     QSize size = reader.size();
     if (size.isValid() && !SizeAcceptable(size.width(), size.height())) return nullptr;
     QImage image;

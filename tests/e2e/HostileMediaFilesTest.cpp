@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,61 @@ TEST_F(MediaFiles, AThirtyGigabyteFileAsEverySettingIsNotUsed) {
         EXPECT_EQ(Occurrences(p->Stderr(), huge), 1) << music << ": " << p->Stderr();
         EXPECT_NE(p->Stderr().find("not used"), std::string::npos) << p->Stderr();
     }
+}
+
+// A true-colour BMP of one colour, `side` pixels square, written row by row.
+bool WriteLargeBmp(const std::string& path, int side, QRgb colour) {
+    const std::uint32_t row = static_cast<std::uint32_t>(side) * 3; // a multiple of 4 for even sides
+    const std::uint32_t pixels = row * static_cast<std::uint32_t>(side);
+    std::string header;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) header.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    header += "BM";
+    for (auto [v, n] :
+         std::initializer_list<std::pair<std::uint32_t, int>>{{54 + pixels, 4},
+                                                              {0, 4},
+                                                              {54, 4},
+                                                              {40, 4},
+                                                              {static_cast<std::uint32_t>(side), 4},
+                                                              {static_cast<std::uint32_t>(side), 4},
+                                                              {1, 2},
+                                                              {24, 2},
+                                                              {0, 4},
+                                                              {pixels, 4},
+                                                              {2835, 4},
+                                                              {2835, 4},
+                                                              {0, 4},
+                                                              {0, 4}})
+        put(v, n);
+    std::string line;
+    for (int x = 0; x < side; ++x) {
+        line.push_back(static_cast<char>(qBlue(colour)));
+        line.push_back(static_cast<char>(qGreen(colour)));
+        line.push_back(static_cast<char>(qRed(colour)));
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << header;
+    for (int y = 0; y < side; ++y) out << line;
+    return static_cast<bool>(out.flush());
+}
+
+// A picture within the stated limits (16384 pixels a side) is used, however much memory its pixels take:
+// 5800 x 5800 true-colour pixels are more than Qt's own reader allows by default.
+TEST_F(MediaFiles, ALargeTrueColourPatternWithinTheLimitsIsTiled) {
+    Saver saver{x};
+    const std::string large = saver.dir.File("large.bmp");
+    ASSERT_TRUE(WriteLargeBmp(large, 5800, qRgb(0, 0, 255)));
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Random\r\nSpeed=1\r\nColour=Pattern\r\nPattern File=" + large +
+              "\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    int blue = 0;
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(0, 0, 255), 80, &blue))
+        << blue << " blue pixels; " << p->Stderr();
+    EXPECT_EQ(p->Stderr().find(large), std::string::npos) << p->Stderr();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 // "Sound" plays waves only: a MIDI file as the edge sound must cost what a missing file costs, not a

@@ -12,9 +12,10 @@ namespace {
 
 using namespace e2e;
 
-// The prompt's buttons, inside its client area, as its design places them.
+// The prompt's buttons, inside its client area, as its design places them; the design is 615 twips high.
 const QRect kOkay(216, 8, 89, 25);
 const QRect kCancel(320, 8, 89, 25);
+constexpr int kDesignedHeight = 41;
 
 class Pointer : public testing::TestWithParam<bool> {
 protected:
@@ -44,9 +45,11 @@ protected:
     bool PromptGone() {
         return WaitUntil([&] { return !saver.FindWindowNamed("magic word"); });
     }
-    // A control of the prompt on the screen.
+    // A control of the prompt on the screen. Without a window manager the prompt draws its title above
+    // what its design holds.
     QRect OnScreen(const std::string& prompt, const QRect& control) {
-        return control.translated(ClientOrigin(x.Display(), prompt).value_or(QPoint()));
+        const QPoint drawnTitle(0, saver.WaitForSettledGeometry(prompt)[3] - kDesignedHeight);
+        return control.translated(ClientOrigin(x.Display(), prompt).value_or(QPoint()) + drawnTitle);
     }
     void MoveTo(const QPoint& at) {
         saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace e2e;
@@ -119,6 +121,56 @@ TEST_F(Input, EscapeAtThePromptGivesTheSaverBack) {
     EXPECT_TRUE(p->Running());
     saver.Xdotool({"key", "y"});
     EXPECT_TRUE(WaitForPrompt()) << "the next key asks again";
+}
+
+// The password box's menu (a right click) takes the keys while it is open, though the prompt holds the
+// keyboard: Esc closes the menu and leaves the prompt, which then takes the password.
+TEST_F(Input, EscapeInThePasswordBoxsMenuClosesOnlyTheMenu) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    auto prompt = WaitForPrompt();
+    ASSERT_TRUE(prompt);
+    auto windows = [&] {
+        const std::string listed = saver.Xdotool({"search", "--onlyvisible", "--class", "vemosss"}).output;
+        return std::count(listed.begin(), listed.end(), '\n');
+    };
+    const auto before = windows();
+    // The box fills the left half of the prompt's first row.
+    const std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    saver.Xdotool(
+        {"mousemove", std::to_string(g[0] + g[2] / 4), std::to_string(g[1] + g[3] / 2), "click", "3"});
+    ASSERT_TRUE(WaitUntil([&] { return windows() > before; })) << "the menu opens";
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return windows() < before + 1; })) << "the menu closes";
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    EXPECT_TRUE(saver.FindWindowNamed("magic word")) << "the prompt stays";
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the prompt took the password";
+    EXPECT_TRUE(ExitLogged()) << saver.Log();
+}
+
+// Without a window manager nobody draws the prompt's title, which alone says that a password was wrong:
+// the prompt shows it at its top, and the top changes when the title does.
+TEST_F(Input, WithoutAWindowManagerThePromptShowsItsTitle) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    auto prompt = WaitForPrompt();
+    ASSERT_TRUE(prompt);
+    const std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    // Above the box and the buttons, which begin 120 twips down (8 pixels here).
+    const QRect top(g[0], g[1], g[2], 8);
+    QImage asking;
+    ASSERT_TRUE(saver.WaitForStillArea(top, 300ms, &asking));
+    EXPECT_FALSE(OneColour(asking)) << "the title shows";
+    saver.Xdotool({"type", "--delay", "30", "wrong"});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *prompt}).output == "Invalid Password!!!\n";
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return saver.Screenshot().copy(top) != asking; })) << "the new title shows";
+    EXPECT_TRUE(p->Running());
 }
 
 // The wheel is a pair of buttons: a turn either way counts as a button pressed, without a pointer move.
