@@ -29,9 +29,9 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener, HelpAccess help)
     chooser_.Filter = QStringLiteral("Log files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     chooser_.DefaultExt = QStringLiteral("log");
     // The box takes no line break, and no character that control.ini cannot hold: a Windows-1252 file lacks
-    // most of Unicode.
+    // most of Unicode. A longer name than a read gives back would send the log to another file.
     ui_->pathBox->setValidator(new platform::AnsiValidator(
-        ui_->pathBox->maxLength(), ui_->pathBox, platform::Current().ProfileHoldsUnicode(kIniFile)));
+        static_cast<int>(kLongestIniValue), ui_->pathBox, platform::Current().ProfileHoldsUnicode(kIniFile)));
     connect(ui_->okayButton, &QPushButton::clicked, this, &LogOptionsDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &LogOptionsDialog::Cancel);
     connect(ui_->browseButton, &QPushButton::clicked, this, &LogOptionsDialog::Browse);
@@ -79,15 +79,25 @@ void LogOptionsDialog::Browse() {
     chooser_.SetAction(2);
     // A cancelled chooser keeps the name it was given.
     if (chooser_.FileName.isEmpty()) return;
-    if (auto why =
-            platform::WhyUnstorable(chooser_.FileName, platform::Current().ProfileHoldsUnicode(kIniFile))) {
-        Problem(
-            *why == platform::Unstorable::LineBreak
-                ? QStringLiteral("The name of the file you chose has a line break in it, which control.ini "
-                                 "cannot hold. Choose another file.")
-                : QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose "
-                                 "another file.")
-                      .arg(chooser_.FileName));
+    if (auto why = platform::WhyUnstorable(
+            chooser_.FileName, platform::Current().ProfileHoldsUnicode(kIniFile), kLongestIniValue)) {
+        switch (*why) {
+        case platform::Unstorable::LineBreak:
+            Problem(QStringLiteral("The name of the file you chose has a line break in it, which control.ini "
+                                   "cannot hold. Choose another file."));
+            break;
+        case platform::Unstorable::Character:
+            Problem(QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Choose "
+                                   "another file.")
+                        .arg(chooser_.FileName));
+            break;
+        case platform::Unstorable::TooLong:
+            Problem(QStringLiteral("The name \"%1\" is longer than the %2 characters that control.ini gives "
+                                   "back. Choose a file with a shorter path.")
+                        .arg(chooser_.FileName)
+                        .arg(kLongestIniValue));
+            break;
+        }
         return;
     }
     ui_->pathBox->setText(chooser_.FileName);

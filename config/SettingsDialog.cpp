@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -147,6 +148,7 @@ SettingsDialog::SettingsDialog()
     helpMenu_->addSeparator();
     helpMenu_->addAction(ui_->aboutAction);
     ui_->menuBar->setCornerWidget(helpBar, Qt::TopRightCorner);
+    helpMenu_->installEventFilter(this);
     addAction(ui_->contentsAction);
     addAction(ui_->searchAction);
     addAction(ui_->aboutAction);
@@ -485,19 +487,32 @@ void SettingsDialog::ChooseFile(QLabel* target, const QString& title, const QStr
 }
 
 bool SettingsDialog::Storable(const QString& file) {
-    // A Windows-1252 control.ini cannot hold every name, and no control.ini a line break: a name it cannot
-    // hold would be stored as something else, and a line break would add lines of its own.
-    const auto why = platform::WhyUnstorable(file, platform::Current().ProfileHoldsUnicode(kIniFile));
+    // A Windows-1252 control.ini cannot hold every name, and no control.ini a line break or a name longer
+    // than a read gives back: a name it cannot hold would be stored as something else, a line break would
+    // add lines of its own, and a long name would come back as the name of another file.
+    const auto why =
+        platform::WhyUnstorable(file, platform::Current().ProfileHoldsUnicode(kIniFile), kLongestIniValue);
     if (!why) return true;
-    const QString text =
-        *why == platform::Unstorable::LineBreak
-            ? QStringLiteral(
-                  "The name of the file you chose has a line break in it, which control.ini cannot "
-                  "hold. Rename the file or choose another one.")
-            : QStringLiteral(
-                  "The name \"%1\" has characters that control.ini cannot hold. Rename the file or "
-                  "choose another one.")
-                  .arg(file);
+    QString text;
+    switch (*why) {
+    case platform::Unstorable::LineBreak:
+        text =
+            QStringLiteral("The name of the file you chose has a line break in it, which control.ini cannot "
+                           "hold. Rename the file or choose another one.");
+        break;
+    case platform::Unstorable::Character:
+        text =
+            QStringLiteral("The name \"%1\" has characters that control.ini cannot hold. Rename the file or "
+                           "choose another one.")
+                .arg(file);
+        break;
+    case platform::Unstorable::TooLong:
+        text = QStringLiteral("The name \"%1\" is longer than the %2 characters that control.ini gives back. "
+                              "Move the file to a shorter path or choose another one.")
+                   .arg(file)
+                   .arg(kLongestIniValue);
+        break;
+    }
     platform::MsgBox(this, text, windowTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
     return false;
 }
@@ -577,6 +592,21 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         ShowHelpContext(help_, kFileMenuHelpContext);
         return true;
+    }
+    // File and Help are menus of one bar to the user, though Help sits in a bar of its own at the right end:
+    // the arrow keys go from one open menu to the other, as they do along a Windows menu bar.
+    if ((watched == ui_->fileMenu || watched == helpMenu_) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            auto* open = static_cast<QMenu*>(watched);
+            QMenu* other = open == ui_->fileMenu ? helpMenu_ : ui_->fileMenu;
+            auto* otherBar = qobject_cast<QMenuBar*>(other->parentWidget());
+            open->hide();
+            if (otherBar) otherBar->setActiveAction(other->menuAction());
+            // Opened from the keyboard, a menu shows its first command selected.
+            if (!other->actions().isEmpty()) other->setActiveAction(other->actions().first());
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
         event->type() == QEvent::HoverEnter)

@@ -3,7 +3,7 @@
 #include "platform/interface/WindowsApi.h"
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view file) {
-    char buffer[255] = {};
+    char buffer[kLongestIniValue + 1] = {};
     int n = win::GetPrivateProfileString(section, key, "", buffer, sizeof buffer, file);
     return std::string(buffer, static_cast<std::size_t>(n));
 }

@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
-// The value, or the empty text when the section or key is missing; at most 254 characters.
+// The most a read gives back of a value: a longer one comes back cut.
+inline constexpr std::size_t kLongestIniValue = 254;
+
+// The value, or the empty text when the section or key is missing; at most kLongestIniValue characters.
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view file);
 // Non-zero on success. A value with a line break is refused, as is one that carries a character the file
 // cannot hold.

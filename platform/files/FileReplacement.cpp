@@ -48,6 +48,14 @@ Result<Temporary> CreateTemporary(int folder, const std::string& prefix, const s
     return Fail(Why("cannot create a temporary file for", shown));
 }
 
+// A file that may not be written in place must not be replaced either, which its folder would allow: one
+// that its mode marks read-only for everybody (root included, as Windows' read-only mark holds for every
+// user), or that this writer may not write.
+bool ReadOnly(int folder, const std::string& name, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 ||
+           (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+}
+
 mode_t NewFileMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -120,6 +128,8 @@ Status FileReplacement::Commit(std::string_view bytes) {
     const bool exists = ::fstatat(folder, place_.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return Fail("cannot replace " + place_.path + ": " + NotARegularFile(old.st_mode));
+    if (exists && ReadOnly(folder, place_.name, old))
+        return Fail("cannot replace " + place_.path + ": it is read-only");
     Result<Temporary> made = CreateTemporary(folder, TemporaryPrefix(place_.name), place_.path);
     if (!made) return Fail(made.reason());
     Temporary temp = std::move(made).value();

@@ -1,14 +1,23 @@
 #include "platform/forms/SpinButton.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
 namespace platform {
+namespace {
+
+// As a scroll bar's arrow repeats: a pause after the press, then a steady run.
+constexpr int kFirstRepeatMs = 400;
+constexpr int kRepeatMs = 100;
+
+} // namespace
 
 SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
+    connect(&repeat_, &QTimer::timeout, this, &SpinButton::Repeat);
 }
 
 void SpinButton::paintEvent(QPaintEvent*) {
@@ -20,6 +29,7 @@ void SpinButton::paintEvent(QPaintEvent*) {
         QStyleOptionButton button;
         button.initFrom(this);
         button.rect = QRect(0, i * half, width(), i ? height() - half : half);
+        if (onHeld_ && held_ == (i ? Arrow::Down : Arrow::Up)) button.state |= QStyle::State_Sunken;
         style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
         QStyleOption arrow = option;
         arrow.rect = button.rect.adjusted(2, 2, -2, -2);
@@ -28,11 +38,55 @@ void SpinButton::paintEvent(QPaintEvent*) {
     }
 }
 
-void SpinButton::mousePressEvent(QMouseEvent* event) {
-    if (event->position().y() < height() / 2.0)
+SpinButton::Arrow SpinButton::ArrowAt(QPointF position) const {
+    if (!rect().contains(position.toPoint())) return Arrow::None;
+    return position.y() < height() / 2.0 ? Arrow::Up : Arrow::Down;
+}
+
+void SpinButton::Spin(Arrow arrow) {
+    if (arrow == Arrow::Up)
         emit SpinUp();
-    else
+    else if (arrow == Arrow::Down)
         emit SpinDown();
+}
+
+void SpinButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    held_ = ArrowAt(event->position());
+    onHeld_ = held_ != Arrow::None;
+    update();
+    Spin(held_);
+    if (held_ != Arrow::None) repeat_.start(kFirstRepeatMs);
+}
+
+void SpinButton::mouseMoveEvent(QMouseEvent* event) {
+    if (held_ == Arrow::None) return;
+    const bool on = ArrowAt(event->position()) == held_;
+    if (on != onHeld_) {
+        onHeld_ = on;
+        update();
+    }
+}
+
+void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    held_ = Arrow::None;
+    onHeld_ = false;
+    repeat_.stop();
+    update();
+}
+
+void SpinButton::Repeat() {
+    // A release that reached another window (a dialog that opened meanwhile) ends the run too.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || !isEnabled() || !isVisible()) {
+        held_ = Arrow::None;
+        onHeld_ = false;
+        repeat_.stop();
+        update();
+        return;
+    }
+    repeat_.setInterval(kRepeatMs);
+    if (onHeld_) Spin(held_);
 }
 
 } // namespace platform

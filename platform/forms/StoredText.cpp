@@ -45,9 +45,11 @@ std::string StoredTextOf(const QLineEdit* box) {
     return BytesFor(box, box->text());
 }
 
-std::optional<Unstorable> WhyUnstorable(const QString& text, bool wide) {
+std::optional<Unstorable> WhyUnstorable(const QString& text, bool wide, std::size_t longest) {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) return Unstorable::LineBreak;
-    if (!wide && HoldsWideCharacters(ToAnsiText(text))) return Unstorable::Character;
+    const std::string ansi = ToAnsiText(text);
+    if (!wide && HoldsWideCharacters(ansi)) return Unstorable::Character;
+    if (ansi.size() > longest) return Unstorable::TooLong;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,9 @@ std::string StoredTextOf(const QLabel* label);
 std::string StoredTextOf(const QLineEdit* box);
 
 // Why control.ini cannot take `text` (a chosen file's name, say) as a value, if it cannot: a line break
-// never goes into one, and a character that Windows-1252 lacks only into a Unicode file (`wide`).
-enum class Unstorable { LineBreak, Character };
-std::optional<Unstorable> WhyUnstorable(const QString& text, bool wide);
+// never goes into one, a character that Windows-1252 lacks only into a Unicode file (`wide`), and a text
+// longer than `longest` ANSI bytes would be read back cut.
+enum class Unstorable { LineBreak, Character, TooLong };
+std::optional<Unstorable> WhyUnstorable(const QString& text, bool wide, std::size_t longest);
 
 } // namespace platform

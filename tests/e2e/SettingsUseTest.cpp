@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -167,6 +169,42 @@ TEST_F(SettingsInUse, EnterRightAfterOpeningSavesAndKeepsEveryStoredByte) {
     EXPECT_NE(saver.dir.Read("control.ini").find("\r\nLog File=" + log + "\r\n"), std::string::npos);
 }
 
+// A read gives back at most 254 characters of a value: a longer log name typed into Log options would be
+// stored whole and read back cut, and the log would go to another file. The box takes no more than a read
+// gives back, and the log goes where control.ini says.
+TEST_F(SettingsInUse, ALogNameLongerThanAReadGivesBackIsNotTaken) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\n");
+    const std::string folder = saver.dir.File(std::string(120, 'd'));
+    std::filesystem::create_directory(folder);
+    const std::string typed = folder + "/" + std::string(150, 'e') + ".log";
+    ASSERT_GT(typed.size(), 254u);
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options) << p->Stderr();
+    KeysIn(*options, {"ctrl+a"});
+    saver.Xdotool({"type", "--delay", "5", typed});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(Gone("^Log options$")) << "Okay closed the dialog";
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"}); // OK logs the end of the set-up
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+
+    const std::string ini = saver.dir.Read("control.ini");
+    const std::string key = "\r\nLog File=";
+    const auto at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << ini;
+    const std::string stored = ini.substr(at + key.size(), ini.find('\r', at + key.size()) - at - key.size());
+    EXPECT_LE(stored.size(), 254u) << "the stored name reads back whole";
+    EXPECT_EQ(typed.rfind(stored, 0), 0u) << "the box kept the start of what was typed: " << stored;
+    std::stringstream log;
+    log << std::ifstream(stored, std::ios::binary).rdbuf();
+    EXPECT_NE(log.str().find("Exit Vemo's Screen Saver Setup"), std::string::npos)
+        << "the log is the file control.ini names";
+}
+
 // The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
@@ -269,6 +307,30 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheDialogAndItsUnsavedEdits) {
     ask = saver.WaitForWindowNamed("^Save\\?$");
     EXPECT_TRUE(ask) << "the edits still count as unsaved";
     EXPECT_TRUE(p->Running());
+}
+
+// A control.ini that its user marked read-only stays as it is, though its folder would let a rename replace
+// it: OK says that the options could not be saved, and the dialog stays with its edits.
+TEST_F(SettingsInUse, OkLeavesAReadOnlyControlIniAsItWasAndSaysSo) {
+    const std::string before = "[Screen Saver.Vemo's]\r\nMute=False\r\n";
+    saver.Ini(before);
+    ASSERT_EQ(chmod(saver.dir.File("control.ini").c_str(), 0444), 0);
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kMute);
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    auto failed = saver.WaitForWindowNamed("^Options not saved$");
+    ASSERT_TRUE(failed) << "OK says so; ended: " << !p->Running();
+    KeysIn(*failed, {"Return"});
+    ASSERT_TRUE(Gone("^Options not saved$"));
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    EXPECT_TRUE(p->Running()) << "the dialog stays after a failed save";
+    EXPECT_EQ(saver.dir.Read("control.ini"), before);
+    struct stat st {};
+    ASSERT_EQ(stat(saver.dir.File("control.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 // A file name with a line break would add lines of its own to control.ini (here a section with an empty
@@ -823,6 +885,71 @@ int KeyTextDifference(const QImage& menu, const MenuLine& a, const MenuLine& b) 
 }
 
 // The Help menu shows each command's key as the design writes it: Ctrl+F1, Shift+F1, Shift+Ctrl+F1.
+// An arrow of a spinner held down spins on, after a first pause, as a scroll bar's arrow does: holding it is
+// how one goes from 1 to 30 without thirty clicks. The run ends with the release.
+TEST_F(SettingsInUse, HoldingASpinnersArrowDownSpinsOn) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const QRect box(client + QPoint(112, 184), QSize(48, 19)); // the speed box, left of its spinner
+    MoveTo({168, 188});                                        // the spinner's up arrow
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    QImage last = saver.Screenshot().copy(box);
+    int changes = 0;
+    saver.Xdotool({"mousedown", "1"});
+    const bool spun = WaitUntil(
+        [&] {
+            const QImage now = saver.Screenshot().copy(box);
+            if (now != last) ++changes, last = now;
+            return changes >= 4;
+        },
+        kPatience, 20ms);
+    saver.Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(spun) << "the box changed " << changes << " times while the arrow was held";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    const auto at = ini.find("\r\nSpeed=");
+    ASSERT_NE(at, std::string::npos) << ini;
+    EXPECT_GE(std::atoi(ini.c_str() + at + 8), 5) << ini;
+}
+
+// File and Help are one menu bar to a keyboard user, though Help stands at its right end: with one menu
+// open, Left and Right open the other with its first command selected, round the bar, and Enter runs it.
+TEST_F(SettingsInUse, ArrowKeysGoFromTheFileMenuToTheHelpMenuAndBack) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    // Whether the one menu open is Help (at the right end of the bar) or File (at its left end).
+    const auto onlyOpen = [&](bool help) {
+        return WaitUntil([&] {
+            const std::vector<QRect> popups = MappedPopups(x.Display());
+            return popups.size() == 1 &&
+                   (help ? popups[0].right() > client.x() + 560 : popups[0].left() < client.x() + 20);
+        });
+    };
+    saver.Xdotool({"key", "alt+h"});
+    ASSERT_TRUE(onlyOpen(true)) << "Alt+H opens Help";
+    saver.Xdotool({"key", "Left"});
+    ASSERT_TRUE(onlyOpen(false)) << "Left opens File";
+    saver.Xdotool({"key", "Right"});
+    ASSERT_TRUE(onlyOpen(true)) << "Right opens Help again";
+    saver.Xdotool({"key", "Right"});
+    ASSERT_TRUE(onlyOpen(false)) << "Right goes round to File";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.dir.Read("control.ini").find("Keep Log=False") != std::string::npos;
+    })) << "Enter ran Save Options, File's first command";
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), window));
+    EXPECT_TRUE(p->Running()) << "Save Options leaves the dialog open";
+    p->Signal(SIGTERM);
+    p->Wait(5s);
+}
+
 TEST_F(SettingsInUse, TheHelpMenuShowsTheKeysOfItsCommands) {
     auto p = Open();
     ASSERT_FALSE(window.empty());

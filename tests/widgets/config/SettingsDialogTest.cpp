@@ -472,6 +472,41 @@ TEST_F(Settings, AChosenNameWithALineBreakIsRefused) {
     }
 }
 
+// A read gives back at most 254 bytes of a value: a longer chosen name would come back as another file's.
+// The limit counts the bytes a value carries, so a Unicode file reaches it with fewer characters.
+TEST_F(Settings, AChosenNameLongerThanAReadGivesBackIsRefused) {
+    struct Case {
+        bool unicode;
+        QString name;
+        bool taken;
+    };
+    const QString han = QString::fromUtf8("\xE6\x97\xA5"); // three bytes in UTF-8, four as carried text
+    const QString folder = QStringLiteral("/p/");
+    for (const Case& c : {Case{false, folder + QString(247, 'a') + ".bmp", true},
+                          Case{false, folder + QString(248, 'a') + ".bmp", false},
+                          Case{true, folder + han.repeated(61) + ".bm", true},
+                          Case{true, folder + han.repeated(62) + ".bmp", false}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        f.sys.unicodeProfiles = c.unicode;
+        f.sys.files["control.ini"] = "";
+        Open();
+        ui().defaultsBox->click();
+        dialog->Chooser().chooseFile = [&](platform::CommonDialog&, bool) { return c.name; };
+        messages.clear();
+        ui().choosePictureButton->click();
+        if (c.taken) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(ui().pictureLabel->text(), c.name);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("is longer than the 254 characters that control.ini gives back"),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_EQ(ui().pictureLabel->text().toStdString(), caption::kPictureNothing) << "left as it was";
+    }
+}
+
 // The dialog opens with the focus on OK, its first tab stop, whichever buttons are enabled.
 TEST_F(Settings, OkHasTheFocusAtOpeningSoEnterSaves) {
     for (bool picture : {false, true}) {

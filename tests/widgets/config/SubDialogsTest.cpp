@@ -217,6 +217,29 @@ TEST_F(SubDialogs, LogOptionsOkayCancelAndBrowse) {
     EXPECT_EQ(f.sys.Setting("Log File"), "/logs/new.log");
 }
 
+// A log name longer than a read gives back would be stored whole and read back cut: the log would go to
+// another file. The box takes no more, and a longer name from the chooser is refused with a message.
+TEST_F(SubDialogs, LogOptionsTakesNoNameLongerThanAReadGivesBack) {
+    settings.Open();
+    settings.ui().logOptionsButton->click();
+    auto* d = Newest<LogOptionsDialog>();
+    ASSERT_TRUE(d);
+    const QString longest = "/logs/" + QString(244, 'e') + ".log";
+    ASSERT_EQ(longest.size(), 254);
+    d->ui().pathBox->clear();
+    QTest::keyClicks(d->ui().pathBox, longest + "xyz");
+    EXPECT_EQ(d->ui().pathBox->text(), longest) << "typing stops at the limit";
+    d->Chooser().chooseFile = [&](platform::CommonDialog&, bool) { return longest + "x"; };
+    d->Browse();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("is longer than the 254 characters that control.ini gives back"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_EQ(d->ui().pathBox->text(), longest) << "left as it was";
+    d->Okay();
+    EXPECT_EQ(f.sys.Setting("Log File"), longest.toStdString());
+}
+
 TEST_F(SubDialogs, LogOptionsRefusesAPathThatCannotBeWritten) {
     settings.Open();
     settings.ui().logOptionsButton->click();

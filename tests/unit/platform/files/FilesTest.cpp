@@ -301,6 +301,25 @@ TEST_F(PlantedFiles, AReplacementKeepsTheOwnerGroupAndPermissions) {
 
 // A writer killed half-way leaves its temporary file, a full copy of the profile; the next write, holding
 // the lock, removes it however young it is.
+// A file marked read-only is never replaced, though its folder would let a rename do it: the replacement
+// fails, says why, and leaves the file as it was. A file that may be written is replaced.
+TEST_F(PlantedFiles, AReadOnlyFileIsNotReplaced) {
+    const std::string ini = shared.File("control.ini");
+    for (auto [mode, replaced] : {std::pair{0444, false}, {0400, false}, {0000, false}, {0644, true}}) {
+        SCOPED_TRACE(mode);
+        shared.Write("control.ini", "[s]\r\n");
+        ASSERT_EQ(chmod(ini.c_str(), static_cast<mode_t>(mode)), 0);
+        const platform::Status status = platform::ReplaceFile(ini, "[s]\r\nk=1\r\n", 1s);
+        EXPECT_EQ(status.ok(), replaced) << (status.ok() ? "" : status.reason());
+        if (!replaced) {
+            EXPECT_NE(status.reason().find(ini + ": it is read-only"), std::string::npos) << status.reason();
+        }
+        ASSERT_EQ(chmod(ini.c_str(), 0644), 0);
+        EXPECT_EQ(shared.Read("control.ini"), replaced ? "[s]\r\nk=1\r\n" : "[s]\r\n");
+        ASSERT_EQ(unlink(ini.c_str()), 0);
+    }
+}
+
 TEST_F(PlantedFiles, AKilledWritersTemporaryFileIsGoneAfterTheNextWrite) {
     const std::string ini = shared.File("control.ini");
     const std::string before = "[ScreenSaver]\r\nPassword=SECRET\r\n" + std::string(4096, ';') + "\r\n";

@@ -50,7 +50,7 @@ TEST(Cp1252, FilesFileNamesAndWidgetsAgreeOnEveryByte) {
         EXPECT_EQ(platform::FromAnsi(ansi), shown) << "byte " << b;
         EXPECT_EQ(platform::ToAnsi(shown), ansi) << "byte " << b;
         EXPECT_EQ(platform::ToAnsiText(shown), ansi) << "byte " << b;
-        EXPECT_EQ(platform::WhyUnstorable(shown, false), std::nullopt) << "byte " << b;
+        EXPECT_EQ(platform::WhyUnstorable(shown, false, 254), std::nullopt) << "byte " << b;
 
         const std::string name = "x" + utf8 + ".bmp";
         dir.Write(name, "BM");
@@ -117,11 +117,18 @@ TEST(Cp1252, WhatAWidgetMayStore) {
     const QString greek = QString::fromUtf8("\xCE\xA9mega");
     EXPECT_EQ(platform::ToAnsi(greek), std::nullopt);
     EXPECT_EQ(platform::FromAnsi(platform::ToAnsiText(greek)), greek);
-    EXPECT_EQ(platform::WhyUnstorable(greek, false), platform::Unstorable::Character);
-    EXPECT_EQ(platform::WhyUnstorable(greek, true), std::nullopt);
+    EXPECT_EQ(platform::WhyUnstorable(greek, false, 254), platform::Unstorable::Character);
+    EXPECT_EQ(platform::WhyUnstorable(greek, true, 254), std::nullopt);
+    // The limit counts the bytes a value carries: a character outside Windows-1252 takes more than one.
+    EXPECT_EQ(platform::WhyUnstorable(greek, true, 5), platform::Unstorable::TooLong);
+    EXPECT_EQ(platform::WhyUnstorable(greek, true, 7), std::nullopt);
+    EXPECT_EQ(platform::WhyUnstorable(QStringLiteral("abcde"), false, 5), std::nullopt);
+    EXPECT_EQ(platform::WhyUnstorable(QStringLiteral("abcdef"), false, 5), platform::Unstorable::TooLong);
     for (bool wide : {false, true}) {
-        EXPECT_EQ(platform::WhyUnstorable(QStringLiteral("a\nb.bmp"), wide), platform::Unstorable::LineBreak);
-        EXPECT_EQ(platform::WhyUnstorable(QStringLiteral("a\rb.bmp"), wide), platform::Unstorable::LineBreak);
+        EXPECT_EQ(platform::WhyUnstorable(QStringLiteral("a\nb.bmp"), wide, 254),
+                  platform::Unstorable::LineBreak);
+        EXPECT_EQ(platform::WhyUnstorable(QStringLiteral("a\rb.bmp"), wide, 254),
+                  platform::Unstorable::LineBreak);
     }
 
     int pos = 0;
