@@ -78,10 +78,13 @@ TEST_F(Installed, FindsItsDefaultSoundInItsDataFolder) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
-// A metafile as the picture: drawn by its drawing program, found from where the program is installed.
+// A metafile as the picture: drawn by its drawing program, found from where the program is installed. The
+// picture starts at a random row, which may be below the bottom: fast passes from side to side take a new
+// row every other pass, where a random walk of one pixel could stay out of sight for the whole wait.
 TEST_F(Installed, ShowsAMetafileThroughItsModule) {
-    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\nPicture=" +
-              Fixture("pictures/pillow/drawing.wmf") + "\r\n");
+    saver.Ini(
+        "[Screen Saver.Vemo's]\r\nMethod=Horizontal\r\nSpeed=50\r\nMute=True\r\nTime4Pic2=0\r\nPicture=" +
+        Fixture("pictures/pillow/drawing.wmf") + "\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     // The drawing is mostly red: 5000 of its 83 x 83 pixels, all of its width where it starts cut off.
