@@ -32,7 +32,10 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& e
     }
     env.erase("QT_QPA_PLATFORM"); // the program must use the X server
     env.erase("WAYLAND_DISPLAY");
-    env.erase("DBUS_SESSION_BUS_ADDRESS");
+    // No session bus, and none started for the program: without an address the bus library forks a
+    // launcher from a multithreaded process, whose child can hang in the sanitizers' allocator, and the
+    // program with it, waiting for the bus.
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/vemosss-tests/no-session-bus";
     for (const auto& [k, v] : extra) env[k] = v;
     std::vector<std::string> out;
     for (const auto& [k, v] : env) out.push_back(k + "=" + v);
