@@ -32,9 +32,6 @@ unsigned AudioOutputDevices();
 [[nodiscard]] bool PlaySoundSync(const std::string& path, bool useDefault,
                                  const std::function<bool()>& cutShort = {});
 
-// Whether the bytes begin as a RIFF wave file does.
-bool IsWaveFile(std::string_view bytes);
-
 // Where a bare sound name is looked for: the current folder, the Windows directory, the data folder.
 std::string FindSoundFile(std::string_view name);
 

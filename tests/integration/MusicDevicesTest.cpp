@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -206,10 +207,19 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
 // each file however often the music is started again.
 TEST_F(Music, MusicThatCannotBePlayedIsSaidOnceWithItsReason) {
     dir.Write("notes.wav", "not a sound at all");
+    // Formats the sound library misreads: it divided by the channel count of 0 (the saver died of SIGFPE),
+    // and resampled 2 samples a second into gigabytes.
+    WriteWave(dir.File("none.wav"), Square(0.1, 1000), 0, 22050);
+    WriteWave(dir.File("slow.wav"), std::vector<std::int16_t>(400, 1000), 1, 2);
+    ASSERT_EQ(mkfifo(dir.File("pipe.mid").c_str(), 0600), 0);
     const std::string notMidi = Fixture("midi/test-not-a-midi-file.mid");
     for (const auto& [music, file, says] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"MIDI", notMidi, notMidi + ": not a MIDI file whose structure is sound"},
-             {"Other", dir.File("notes.wav"), dir.File("notes.wav") + ": not a wave file"}}) {
+             {"MIDI", dir.File("pipe.mid"), dir.File("pipe.mid") + ": a FIFO, not a regular file"},
+             {"Other", dir.File("notes.wav"), dir.File("notes.wav") + ": not a wave file"},
+             {"Other", dir.File("none.wav"), dir.File("none.wav") + ": a wave file without channels"},
+             {"Other", dir.File("slow.wav"),
+              dir.File("slow.wav") + ": a wave file at 2 Hz, below the 4000 Hz it takes to be played"}}) {
         Settings(music, file);
         testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) {
