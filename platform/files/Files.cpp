@@ -59,6 +59,11 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     return true;
 }
 
+bool StatBlockDevice(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
 std::string NotRegularReason(const std::string& path, std::string_view kind) {
     struct stat st {};
     if (::stat(OnDiskName(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode))

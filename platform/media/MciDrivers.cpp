@@ -266,8 +266,13 @@ Result<std::unique_ptr<MciDevice>> OpenCdAudio() {
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");
     const std::string name = source && *source ? source : "";
+    const bool image = name.ends_with(".cue") || name.ends_with(".CUE");
+    // libcdio opens what it is given and waits: a FIFO there would keep the saver from ever showing.
+    if (!name.empty() && image && !StatRegularFile(name, nullptr))
+        return Fail(NotRegularReason(name, "disc image"));
+    if (!name.empty() && !image && !StatBlockDevice(name)) return Fail(name + ": not a CD drive");
     CdIo_t* cd = nullptr;
-    if (name.ends_with(".cue") || name.ends_with(".CUE"))
+    if (image)
         cd = cdio.open_cue(name.c_str());
     else
         cd = cdio.open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);

@@ -14,10 +14,14 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -201,6 +205,31 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(notices, 0);
+}
+
+// A FIFO named as the disc image or the drive is refused without being opened: libcdio's open waited for a
+// writer, and the saver never showed. A writer comes after a few seconds, so that a wait ends.
+TEST_F(Music, AFifoAsTheCdIsNotWaitedFor) {
+    for (const char* name : {"disc.cue", "drive"}) {
+        const std::string fifo = dir.File(name);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        setenv("VEMOSSS_CDROM", fifo.c_str(), 1);
+        Settings("CD Audio", "");
+        std::atomic<bool> started{false};
+        std::thread writer([&] {
+            for (int i = 0; i < 50 && !started; ++i) std::this_thread::sleep_for(100ms);
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        StartMusicAtLoad(*saver);
+        const auto took = std::chrono::steady_clock::now() - start;
+        started = true;
+        writer.join();
+        EXPECT_LT(took, 2s) << name;
+        EXPECT_NE(window->MusicPlayer().Error(), 0) << name;
+    }
+    unsetenv("VEMOSSS_CDROM");
 }
 
 // Music that cannot be played gives the control its error number, and standard error the reason, once for
