@@ -4,6 +4,7 @@
 #include "platform/interface/WindowsApi.h"
 #include "platform/media/Audio.h"
 #include "platform/process/Termination.h"
+#include "platform/text/Cp1252.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
@@ -101,11 +102,15 @@ TEST_F(Sound, WhyANamedSoundIsNotPlayedIsSaidOnce) {
              {dir.File("missing.wav"), ": no such sound file"},
              {dir.File("pipe.wav"), ": a FIFO, not a regular file"},
              {dir.File("words.wav"), ": not a wave file"},
-             {dir.File("none.wav"), ": a wave file without channels"}}) {
+             {dir.File("none.wav"), ": a wave file without channels"},
+             // Names as control.ini spells them, said in UTF-8: a Windows-1252 byte, and characters that
+             // only a Unicode file holds (their NUL ended the line after the folder).
+             {dir.File("caf\xE9.wav"), ": no such sound file"},
+             {platform::AnsiFromUtf8(dir.File("\xCE\xA9mega \xE6\x97\xA5.wav")), ": no such sound file"}}) {
         testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(win::sndPlaySound(file, win::SND_NODEFAULT)) << file;
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said, "vemosss: " + file + says + "\n") << file;
+        EXPECT_EQ(said, "vemosss: " + platform::Utf8FromAnsi(file) + says + "\n") << file;
     }
 }
 
