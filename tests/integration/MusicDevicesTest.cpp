@@ -103,6 +103,22 @@ TEST_F(Music, AWaveFileLoops) {
     EXPECT_GT(std::count(levels.begin(), levels.end(), 10), 20);
 }
 
+// A bare name, as a hand-written control.ini has it, is looked for in the Windows directory as the edge
+// sound is, in any letter case.
+TEST_F(Music, ABareNameIsFoundInTheWindowsDirectory) {
+    WriteWave(dir.File("TUNE.WAV"), Square(0.3, 10000), 2, 44100);
+    WriteMidi(dir.File("CANYON.MID"));
+    for (const auto& [music, file] :
+         std::vector<std::pair<std::string, std::string>>{{"Other", "tune.wav"}, {"MIDI", "canyon.mid"}}) {
+        Settings(music, file);
+        const int before = notices;
+        StartMusicAtLoad(*saver);
+        EXPECT_EQ(window->MusicPlayer().Error(), 0) << file;
+        EXPECT_TRUE(WaitForNotices(before + 1, 10s)) << file << ": it plays to its end";
+        window->MusicPlayer().SetCommand("close");
+    }
+}
+
 TEST_F(Music, AMidiFileRendersAndLoops) {
     WriteMidi(dir.File("note.mid"));
     Settings("MIDI", dir.File("note.mid"));
