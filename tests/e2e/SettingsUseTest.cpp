@@ -568,6 +568,47 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     EXPECT_EQ(p->Wait(10s), 0) << "with the box gone, the close button leaves (nothing to save)";
 }
 
+// openbox draws a minimise button on every dialog, and iconifies a dialog together with the window it
+// belongs to: a dialog that went would take the settings dialog with it, disabled while the dialog is open,
+// and leave nothing on the screen. Each dialog has no minimise button of its own, so it stays.
+TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScreen) {
+    struct Case {
+        const char* title;
+        Twips button;
+        const char* leave;
+    };
+    const Case cases[] = {{"About", {6120, 5040, 2775, 495}, "Return"},
+                          {"Log options", {7560, 4440, 1335, 375}, "Escape"},
+                          {"Change Password", {5400, 4440, 1935, 375}, "Escape"}};
+    auto normal = [&](const std::string& w) {
+        const std::string state = saver.Property(w, "WM_STATE") + saver.Property(w, "_NET_WM_STATE");
+        return state.find("Normal") != std::string::npos && state.find("HIDDEN") == std::string::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
+        auto p = saver.Start({"/c"});
+        auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
+        ASSERT_TRUE(settings) << p->Stderr();
+        ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
+        Click(ClientOf(*settings) + c.button.Centre());
+        auto dialog = saver.WaitForWindowNamed("^" + std::string(c.title) + "$");
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
+        const std::vector<QRect> buttons = TitleBarButtons(x.Display(), *dialog);
+        ASSERT_GE(buttons.size(), 3u) << "openbox draws minimise, maximise and close";
+        Click(buttons[buttons.size() - 3].center());
+        WaitForClickHandled(*dialog);
+        EXPECT_TRUE(WaitUntil([&] { return normal(*dialog) && normal(*settings); }))
+            << saver.Property(*dialog, "WM_STATE") << saver.Property(*settings, "WM_STATE");
+        ASSERT_TRUE(WaitForFocus(x.Display(), *dialog)) << "the dialog keeps the keyboard";
+        saver.Xdotool({"key", c.leave});
+        EXPECT_TRUE(WaitForFocus(x.Display(), *settings)) << "the dialog closed and gave the settings back";
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(5s), 0);
+    }
+}
+
 // The password prompt and Change Password ask for a fixed-size dialog with no minimise or maximise
 // button and no window menu. openbox takes that as no resizing and no maximising, yet draws its own
 // buttons on every dialog: those it draws anyway must do nothing.
