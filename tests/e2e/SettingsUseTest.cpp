@@ -205,6 +205,47 @@ TEST_F(SettingsInUse, ALogNameLongerThanAReadGivesBackIsNotTaken) {
         << "the log is the file control.ini names";
 }
 
+// The desktop's opener (xdg-open) opens only a file that exists, and says nothing where the user would see
+// it when there is none: View Log of a log not written yet says so itself, and starts the opener once the
+// log is there.
+TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
+    const std::string bin = saver.dir.File("bin");
+    std::filesystem::create_directory(bin);
+    saver.dir.Write("bin/xdg-open", "#!/bin/sh\n"
+                                    "[ -e \"$1\" ] || exit 2\n"
+                                    "printf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.ran\"\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    saver.extraEnv["PATH"] = bin + ":" + std::getenv("PATH");
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=False\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options) << p->Stderr();
+    saver.WaitForSettledGeometry(*options);
+    const std::optional<QPoint> origin = ClientOrigin(x.Display(), *options);
+    ASSERT_TRUE(origin);
+    const QPoint viewLog = *origin + Twips{2520, 720, 1095, 495}.Centre();
+    auto click = [&] {
+        saver.Xdotool({"mousemove", std::to_string(viewLog.x()), std::to_string(viewLog.y()), "click", "1"});
+    };
+    click();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Windows({"--name", "^Log options$"}).size() == 2;
+    })) << "a message beside the dialog: "
+        << Names();
+    EXPECT_FALSE(std::filesystem::exists(bin + "/xdg-open.ran"));
+    EXPECT_FALSE(std::filesystem::exists(saver.dir.File("VSS.LOG"))) << "nothing made a log";
+
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; }));
+    saver.dir.Write("VSS.LOG", "\r\n");
+    click();
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(bin + "/xdg-open.ran"); })) << Names();
+    EXPECT_EQ(saver.dir.Read("bin/xdg-open.ran"), saver.dir.File("VSS.LOG"));
+    EXPECT_TRUE(p->Running());
+}
+
 // The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
