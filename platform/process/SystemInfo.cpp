@@ -107,7 +107,7 @@ Status StartProgram(const std::string& program, const std::vector<std::string>& 
     // The desktop's opener opens only a file that exists, and says why not where nobody sees it: say it here.
     if (viewer && executable == "xdg-open")
         for (const std::string& a : arguments)
-            if (struct stat st{}; ::stat(OnDiskName(a).c_str(), &st) != 0)
+            if (struct stat st{}; ::stat(OnDiskName(a).c_str(), &st) != 0 && errno == ENOENT)
                 return Fail(OnDiskName(a) + " does not exist yet");
     QProcess process;
     process.setProgram(QString::fromStdString(executable));
