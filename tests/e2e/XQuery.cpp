@@ -58,8 +58,13 @@ bool ScreenReader::Broken() const {
 
 QSize ScreenReader::Size() const {
     if (!display_ || Broken()) return {};
-    return {DisplayWidth(display_, DefaultScreen(display_)),
-            DisplayHeight(display_, DefaultScreen(display_))};
+    // Asked each time: Xlib's own figures are those of when it connected, and a screen's mode can change.
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display_, DefaultRootWindow(display_), &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 QImage ScreenReader::Grab(const QRect& area) const {
