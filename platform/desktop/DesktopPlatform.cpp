@@ -87,7 +87,10 @@ Status DesktopPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
             qputenv("QT_XCB_NO_MITSHM", "1");
         if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     }
-    app_ = std::make_unique<QApplication>(argc, argv);
+    {
+        const ToolkitConnection connecting(display.value());
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setApplicationName(QStringLiteral("vemosss"));
     display_ = X11Connection();
     return Ok();

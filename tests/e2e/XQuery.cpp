@@ -389,4 +389,22 @@ bool WindowManaged(const std::string& display) {
     return type == XA_WINDOW && items == 1;
 }
 
+ServerNearlyFull::ServerNearlyFull(const std::string& display) {
+    while (clients_.size() < 1000) {
+        Display* client = XOpenDisplay(display.c_str());
+        if (!client) {
+            full_ = true;
+            break;
+        }
+        clients_.push_back(client);
+    }
+    if (!full_ || clients_.empty()) return;
+    XCloseDisplay(clients_.back());
+    clients_.pop_back();
+}
+
+ServerNearlyFull::~ServerNearlyFull() {
+    for (Display* client : clients_) XCloseDisplay(client);
+}
+
 } // namespace e2e
