@@ -112,8 +112,13 @@ void DesktopPlatform::OnTerminate(std::function<void()> handler) {
     if (TerminationFd() < 0) return;
     auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, app_.get());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
-        if (TakeTermination()) handler();
+        // After the late end has claimed the ending it ends the program within moments.
+        if (TakeTermination() && ClaimEnding()) handler();
     });
+}
+
+void DesktopPlatform::OnLateEnd(std::function<void()> words) {
+    SetLastWords(std::move(words));
 }
 
 void DesktopPlatform::OnForcedEnd(std::function<void()> handler) {
