@@ -129,7 +129,7 @@ TEST_F(Termination, InputDuringTheSoundIsHandledAfterIt) {
 }
 
 // Three slow metafiles as the pictures: SIGTERM while the first is being drawn ends the saver and the
-// drawing child within a second.
+// drawing child within a second, and says nothing false of the picture.
 TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
     Saver saver{x};
     const std::string slow = Fixture("pictures/text-heavy.wmf");
@@ -144,6 +144,8 @@ TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
     EXPECT_TRUE(WaitUntil([&] { return !Alive(children[0]); }, 1s, 10ms))
         << "the drawing child ends with the saver";
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
+    // The drawing was cut short, not refused: the picture is not blamed.
+    EXPECT_EQ(p->Stderr().find("not a BMP, DIB, ICO or WMF picture"), std::string::npos) << p->Stderr();
 }
 
 // A picture whose load outlasts the moment a signal is given (7000 x 7000 true-colour pixels): the program
