@@ -52,12 +52,12 @@ TEST(StartRefused, NoDisplayToOpenIsSaidWithStatusOne) {
 // takes no more clients) is said like a display that cannot be opened: status 1, never an abort with a
 // message about reinstalling.
 TEST(StartRefused, ADisplayThatRefusesTheToolkitIsSaidWithStatusOne) {
-    XServer x("1024x768x24", {"-maxclients", "64"});
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    // Every place but one taken: the program's look takes that one, and its toolkit is refused.
-    const ServerNearlyFull taken(x.Display());
-    ASSERT_TRUE(taken.Full()) << "the server took a thousand clients";
     for (const char* mode : {"/s", "/c"}) {
+        XServer x("1024x768x24", {"-maxclients", "64"});
+        ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+        // Every place but one taken: the program's look takes that one, and its toolkit is refused.
+        const ServerNearlyFull taken(x.Display());
+        ASSERT_TRUE(taken.Full()) << "the server took a thousand clients";
         Saver saver{x};
         saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\n");
         auto p = saver.Start({mode});

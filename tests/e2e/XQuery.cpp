@@ -401,6 +401,8 @@ ServerNearlyFull::ServerNearlyFull(const std::string& display) {
     if (!full_ || clients_.empty()) return;
     XCloseDisplay(clients_.back());
     clients_.pop_back();
+    // A round trip of another connection: the server has gone round its clients since, and seen that one go.
+    if (!clients_.empty()) XSync(clients_.back(), False);
 }
 
 ServerNearlyFull::~ServerNearlyFull() {
