@@ -38,6 +38,7 @@ LogOptionsDialog::LogOptionsDialog(QWidget* opener, HelpAccess help)
     connect(ui_->viewButton, &QPushButton::clicked, this, &LogOptionsDialog::ViewLog);
     connect(ui_->clearButton, &QPushButton::clicked, this, &LogOptionsDialog::ClearLog);
     platform::KeepAbove(this, opener);
+    platform::KeepFromMinimising(this);
     platform::OnHelpKey(this, [help = std::move(help)] { ShowHelpContext(help, kHelpContext); });
 }
 

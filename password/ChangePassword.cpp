@@ -33,6 +33,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener, HelpAccess help)
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
     platform::KeepAbove(this, opener);
+    platform::KeepFromMinimising(this);
     platform::OnHelpKey(this, [help = std::move(help)] { ShowHelpContext(help, kHelpContext); });
 }
 

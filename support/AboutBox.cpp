@@ -32,6 +32,7 @@ AboutBox::AboutBox(QWidget* opener, HelpAccess help)
     ui_->heading->setFont(bold);
     connect(ui_->okButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
     platform::KeepAbove(this, opener);
+    platform::KeepFromMinimising(this);
     platform::OnHelpKey(this, [help = std::move(help)] { ShowHelpContext(help, kHelpContext); });
 }
 

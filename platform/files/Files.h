@@ -41,6 +41,7 @@ inline constexpr std::size_t kWave = 512u << 20;    // music: about 50 minutes o
 inline constexpr std::size_t kSound = 16u << 20;
 inline constexpr std::size_t kMidi = 16u << 20;
 inline constexpr std::size_t kProfile = 16u << 20; // control.ini and its kind
+inline constexpr std::size_t kHelpBook = 1u << 20; // the help book: one page of HTML, 6 KB
 } // namespace limits
 
 // Reads a regular file whole, refusing one larger than `limit` bytes before reading any of it (and one

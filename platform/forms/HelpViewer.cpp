@@ -1,12 +1,13 @@
 #include "platform/forms/HelpViewer.h"
 
+#include "platform/files/Files.h"
 #include "platform/forms/HelpWindow.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/interface/WindowsApi.h"
 #include "platform/process/DataFolder.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QMessageBox>
+#include <QStringDecoder>
 
 namespace platform {
 
@@ -17,14 +18,26 @@ bool HelpViewer::Show(const std::string& file, unsigned command, unsigned long c
         return true;
     }
     if (!window_) {
-        QFile book(QString::fromStdString(ShippedFile(file)));
-        if (!book.open(QIODevice::ReadOnly)) {
-            QMessageBox::warning(
-                QApplication::activeWindow(), QStringLiteral("Help"),
-                QStringLiteral("Cannot open the help file %1.").arg(QString::fromStdString(file)));
+        // The book is read as any file of the program: never waiting on a FIFO, nothing but a regular file,
+        // and no larger than a book can be. A book is UTF-8 text; a Windows Help file of that name is not.
+        const Result<std::string> book = ReadWholeFile(ShippedFile(file), limits::kHelpBook);
+        std::string why;
+        QString text;
+        if (!book) {
+            why = book.reason();
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            text = utf8.decode(QByteArrayView(book.value()));
+            if (utf8.hasError() || text.contains(QChar(0))) why = "not a help book of this program";
+        }
+        if (!why.empty()) {
+            (void)MsgBox(QApplication::activeWindow(),
+                         QStringLiteral("Cannot open the help file %1 (%2).")
+                             .arg(QString::fromStdString(file), QString::fromStdString(why)),
+                         QStringLiteral("Help"), MsgIcon::Exclamation, MsgButtons::Ok);
             return false;
         }
-        window_ = new HelpWindow(QString::fromUtf8(book.readAll()));
+        window_ = new HelpWindow(text);
     }
     if (command == win::HELP_CONTENTS) window_->ShowContents();
     if (command == win::HELP_PARTIALKEY) window_->ShowSearch(QString::fromStdString(key));

@@ -267,6 +267,29 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     QObject::connect(owner->window(), &QObject::destroyed, dialog, [dialog] { delete dialog; });
 }
 
+void KeepFromMinimising(QWidget* dialog) {
+    class Unminimise final : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* window = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::WindowStateChange && (window->windowState() & Qt::WindowMinimized))
+                QTimer::singleShot(0, this, [window = QPointer<QWidget>(window)] {
+                    if (!window || !window->isVisible() || !(window->windowState() & Qt::WindowMinimized))
+                        return;
+                    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                    window->show();
+                    window->raise();
+                    Activate(window);
+                });
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    dialog->installEventFilter(new Unminimise(dialog));
+}
+
 void Activate(QWidget* window) {
     window->winId();
     window->windowHandle()->requestActivate();

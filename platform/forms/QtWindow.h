@@ -64,6 +64,11 @@ bool WindowEnabled(const QWidget* window);
 // whose it is. As there, it is destroyed with its owner.
 void KeepAbove(QWidget* dialog, QWidget* owner);
 
+// `dialog` has no minimise button, and a window manager that iconifies it anyway (openbox draws the button
+// on every window, and takes the owner with it) finds it back on the screen at once: its owner, disabled
+// while it is open, would otherwise be gone with nothing left to bring either back.
+void KeepFromMinimising(QWidget* dialog);
+
 // Gives `window` the keyboard. QWidget::activateWindow does nothing for a dialog kept above an active
 // owner: Qt counts it as active already.
 void Activate(QWidget* window);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -103,6 +104,11 @@ Status StartProgram(const std::string& program, const std::vector<std::string>& 
     // The viewer's are file names, which it must not take for options.
     for (const std::string& a : arguments)
         args << QString::fromStdString(viewer ? FileArgument(OnDiskName(a)) : OnDiskName(a));
+    // The desktop's opener opens only a file that exists, and says why not where nobody sees it: say it here.
+    if (viewer && executable == "xdg-open")
+        for (const std::string& a : arguments)
+            if (struct stat st{}; ::stat(OnDiskName(a).c_str(), &st) != 0 && errno == ENOENT)
+                return Fail(OnDiskName(a) + " does not exist yet");
     QProcess process;
     process.setProgram(QString::fromStdString(executable));
     process.setArguments(args);

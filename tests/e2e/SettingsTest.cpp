@@ -1,6 +1,9 @@
 // The settings dialog of the real program on a real X server.
 #include "tests/e2e/E2E.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +52,23 @@ TEST_F(SettingsWindow, F1OpensTheHelpBookAtTheDialogsTopic) {
     saver.Xdotool({"key", "F1"});
     ASSERT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help")) << "the help window opened";
     EXPECT_TRUE(p->Running());
+}
+
+// A help file beside the program that is a FIFO (nobody writes it) is said, and the settings stay usable.
+TEST_F(SettingsWindow, F1WithAHelpFileThatIsAFifoSaysSoAndWaitsForNothing) {
+    TempDir program;
+    std::filesystem::copy_file(saver.binary, program.File("vemosss"));
+    std::filesystem::permissions(program.File("vemosss"), std::filesystem::perms::owner_all);
+    ASSERT_EQ(::mkfifo(program.File("PROJECT1.HLP").c_str(), 0600), 0);
+    saver.binary = program.File("vemosss");
+    auto p = StartAndPoint();
+    saver.Xdotool({"key", "F1"});
+    auto message = saver.WaitForWindowNamed("^Help$");
+    ASSERT_TRUE(message) << "the message came";
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return saver.Xdotool({"search", "--name", "^Help$"}).output.empty(); }));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "Esc reached the settings dialog, which ended";
 }
 
 } // namespace

@@ -205,6 +205,47 @@ TEST_F(SettingsInUse, ALogNameLongerThanAReadGivesBackIsNotTaken) {
         << "the log is the file control.ini names";
 }
 
+// The desktop's opener (xdg-open) opens only a file that exists, and says nothing where the user would see
+// it when there is none: View Log of a log not written yet says so itself, and starts the opener once the
+// log is there.
+TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
+    const std::string bin = saver.dir.File("bin");
+    std::filesystem::create_directory(bin);
+    saver.dir.Write("bin/xdg-open", "#!/bin/sh\n"
+                                    "[ -e \"$1\" ] || exit 2\n"
+                                    "printf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.ran\"\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    saver.extraEnv["PATH"] = bin + ":" + std::getenv("PATH");
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=False\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options) << p->Stderr();
+    saver.WaitForSettledGeometry(*options);
+    const std::optional<QPoint> origin = ClientOrigin(x.Display(), *options);
+    ASSERT_TRUE(origin);
+    const QPoint viewLog = *origin + Twips{2520, 720, 1095, 495}.Centre();
+    auto click = [&] {
+        saver.Xdotool({"mousemove", std::to_string(viewLog.x()), std::to_string(viewLog.y()), "click", "1"});
+    };
+    click();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Windows({"--name", "^Log options$"}).size() == 2;
+    })) << "a message beside the dialog: "
+        << Names();
+    EXPECT_FALSE(std::filesystem::exists(bin + "/xdg-open.ran"));
+    EXPECT_FALSE(std::filesystem::exists(saver.dir.File("VSS.LOG"))) << "nothing made a log";
+
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; }));
+    saver.dir.Write("VSS.LOG", "\r\n");
+    click();
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(bin + "/xdg-open.ran"); })) << Names();
+    EXPECT_EQ(saver.dir.Read("bin/xdg-open.ran"), saver.dir.File("VSS.LOG"));
+    EXPECT_TRUE(p->Running());
+}
+
 // The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
@@ -566,6 +607,47 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
     ClickCloseButton(*settings);
     EXPECT_EQ(p->Wait(10s), 0) << "with the box gone, the close button leaves (nothing to save)";
+}
+
+// openbox draws a minimise button on every dialog, and iconifies a dialog together with the window it
+// belongs to: a dialog that went would take the settings dialog with it, disabled while the dialog is open,
+// and leave nothing on the screen. Each dialog has no minimise button of its own, so it stays.
+TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScreen) {
+    struct Case {
+        const char* title;
+        Twips button;
+        const char* leave;
+    };
+    const Case cases[] = {{"About", {6120, 5040, 2775, 495}, "Return"},
+                          {"Log options", {7560, 4440, 1335, 375}, "Escape"},
+                          {"Change Password", {5400, 4440, 1935, 375}, "Escape"}};
+    auto normal = [&](const std::string& w) {
+        const std::string state = saver.Property(w, "WM_STATE") + saver.Property(w, "_NET_WM_STATE");
+        return state.find("Normal") != std::string::npos && state.find("HIDDEN") == std::string::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
+        auto p = saver.Start({"/c"});
+        auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
+        ASSERT_TRUE(settings) << p->Stderr();
+        ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
+        Click(ClientOf(*settings) + c.button.Centre());
+        auto dialog = saver.WaitForWindowNamed("^" + std::string(c.title) + "$");
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
+        const std::vector<QRect> buttons = TitleBarButtons(x.Display(), *dialog);
+        ASSERT_GE(buttons.size(), 3u) << "openbox draws minimise, maximise and close";
+        Click(buttons[buttons.size() - 3].center());
+        WaitForClickHandled(*dialog);
+        EXPECT_TRUE(WaitUntil([&] { return normal(*dialog) && normal(*settings); }))
+            << saver.Property(*dialog, "WM_STATE") << saver.Property(*settings, "WM_STATE");
+        ASSERT_TRUE(WaitForFocus(x.Display(), *dialog)) << "the dialog keeps the keyboard";
+        saver.Xdotool({"key", c.leave});
+        EXPECT_TRUE(WaitForFocus(x.Display(), *settings)) << "the dialog closed and gave the settings back";
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(5s), 0);
+    }
 }
 
 // The password prompt and Change Password ask for a fixed-size dialog with no minimise or maximise
