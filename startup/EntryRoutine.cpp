@@ -72,13 +72,15 @@ Opened::Opened() = default;
 Opened::~Opened() = default;
 
 StartMode EntryRoutine(std::string_view arguments, Opened& opened,
-                       const std::function<void(StartMode)>& startWindows) {
+                       const std::function<void(StartMode)>& startWindows,
+                       const std::function<void(StartMode)>& started) {
     const bool logging = IsOn(setting::kKeepLog);
     const StartMode mode = DispatchArgument(arguments);
     if (mode == StartMode::Nothing || mode == StartMode::Refused) return mode;
     if (startWindows) startWindows(mode);
     if (mode == StartMode::Saver || mode == StartMode::Hosted) {
         if (logging) WriteLogLine("Start Vemo's Screen Saver");
+        if (started) started(mode);
         // Refused only without the toolkit; the desktop's refusal of the hold the platform says itself.
         (void)win::SystemParametersInfo(win::SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
         // Hosted, the daemon takes the input and asks for the password itself.
@@ -90,6 +92,7 @@ StartMode EntryRoutine(std::string_view arguments, Opened& opened,
         win::DoEvents();
     } else {
         if (logging) WriteLogLine("Start Vemo's Screen Saver Setup");
+        if (started) started(mode);
         opened.settings = ShowSettingsDialog(OpenChangePassword);
     }
     return mode;

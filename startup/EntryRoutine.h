@@ -41,6 +41,8 @@ struct Opened {
 };
 
 // Logs the start and opens the saver window or the settings dialog into `opened`. `startWindows` runs first
-// when a window is about to open. Returns the mode it started.
+// when a window is about to open, `started` once the start is logged and before the window opens. Returns
+// the mode it started.
 StartMode EntryRoutine(std::string_view arguments, Opened& opened,
-                       const std::function<void(StartMode)>& startWindows);
+                       const std::function<void(StartMode)>& startWindows,
+                       const std::function<void(StartMode)>& started = {});

@@ -40,3 +40,12 @@ void WriteLogLine(std::string_view message) {
 void LogIfKept(std::string_view message) {
     if (IsOn(setting::kKeepLog)) WriteLogLine(message);
 }
+
+std::function<void()> LogLineForLater(std::string_view message) {
+    if (!IsOn(setting::kKeepLog)) return {};
+    return [file = LogFilePath(), message = std::string(message)] {
+        const std::string line = FormatLogLine(platform::Current().Now(), message);
+        if (platform::Status written = platform::Current().AppendToFile(file, line + "\r\n"); !written)
+            platform::Current().ReportProblem("event log not written: " + written.reason());
+    };
+}

@@ -3,6 +3,7 @@
 
 #include "platform/interface/Platform.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,7 @@ std::string WindowsDirWithSlash();
 
 // WriteLogLine, when "Keep Log" is exactly "True" at this moment.
 void LogIfKept(std::string_view message);
+
+// LogIfKept for `message` decided now and written when called, with the time of the call: for an ending
+// that cannot read the settings (another thread's). Empty when "Keep Log" is not "True".
+std::function<void()> LogLineForLater(std::string_view message);

@@ -88,7 +88,10 @@ Status DesktopPlatform::StartToolkit(int& argc, char** argv, Toolkit use) {
             qputenv("QT_XCB_NO_MITSHM", "1");
         if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     }
-    app_ = std::make_unique<QApplication>(argc, argv);
+    {
+        const ToolkitConnection connecting(display.value());
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setApplicationName(QStringLiteral("vemosss"));
     display_ = X11Connection();
     return Ok();
@@ -110,8 +113,13 @@ void DesktopPlatform::OnTerminate(std::function<void()> handler) {
     if (TerminationFd() < 0) return;
     auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, app_.get());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
-        if (TakeTermination()) handler();
+        // After the late end has claimed the ending it ends the program within moments.
+        if (TakeTermination() && ClaimEnding()) handler();
     });
+}
+
+void DesktopPlatform::OnLateEnd(std::function<void()> words) {
+    SetLastWords(std::move(words));
 }
 
 void DesktopPlatform::OnForcedEnd(std::function<void()> handler) {

@@ -43,6 +43,9 @@ public:
     // moment ends the process as if it had not been caught.
     void CatchTermination();
     void OnTerminate(std::function<void()> handler);
+    // What a process that the signal has to end that way says first, on another thread than the user
+    // interface's (it reads no setting); once the handler above has begun, it says nothing.
+    void OnLateEnd(std::function<void()> words);
     // A library that ends the process itself (Qt's display plugin when the display's connection breaks: a
     // logout, a server that crashed) first runs `handler`, then the process ends at once with the
     // library's status: no exit handler and no destructor runs under the event loop, none touches the

@@ -363,6 +363,9 @@ Result<std::shared_ptr<const QImage>> DecodePictureFile(const std::string& path)
     const Result<std::string> read = ReadMediaFile(path, limits::kPicture);
     if (!read) return Fail(read.reason());
     if (auto image = DecodePictureBytes(read.value())) return image;
+    // A signal to end the program ends a metafile's drawing (and Ctrl+C its drawing child): the picture is
+    // not at fault.
+    if (TerminationPending()) return Fail(path + ": not drawn, the program is ending");
     return Fail(path + ": not a BMP, DIB, ICO or WMF picture that can be drawn");
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
@@ -18,6 +19,9 @@ int pipeFds[2] = {-1, -1};
 std::atomic<int> lastSignal{0};
 std::atomic<bool> deadlineArmed{false};
 sem_t deadlineStart;
+std::atomic<bool> endingClaimed{false};
+std::mutex lastWordsMutex;
+std::function<void()> lastWords;
 
 void OnSignal(int sig) {
     int saved = errno;
@@ -37,6 +41,14 @@ void RunDeadline(std::chrono::milliseconds grace) {
     while (::sem_wait(&deadlineStart) != 0) {
     }
     std::this_thread::sleep_for(grace); // resumes after interruptions
+    if (ClaimEnding()) {
+        std::function<void()> words;
+        {
+            const std::lock_guard<std::mutex> held(lastWordsMutex);
+            words = lastWords;
+        }
+        if (words) words();
+    }
     int sig = lastSignal.load();
     std::signal(sig, SIG_DFL);
     ::kill(::getpid(), sig);
@@ -87,6 +99,15 @@ void EndLateAfterTermination(std::chrono::milliseconds grace) {
     deadlineArmed.store(true);
     // A signal that came before the deadline was armed counts from now.
     if (TerminationPending()) ::sem_post(&deadlineStart);
+}
+
+void SetLastWords(std::function<void()> words) {
+    const std::lock_guard<std::mutex> held(lastWordsMutex);
+    lastWords = std::move(words);
+}
+
+bool ClaimEnding() {
+    return !endingClaimed.exchange(true);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 
 namespace platform {
 
@@ -28,5 +29,13 @@ bool TerminationPending();
 // A signal that the program has not acted on within `grace` ends it the system's way, whatever it is
 // busy with.
 void EndLateAfterTermination(std::chrono::milliseconds grace);
+
+// What that late end says first (the saver's exit, logged), run on the deadline's own thread: it must read
+// nothing that the program's thread may be changing. Replaces the words set before; empty for none.
+void SetLastWords(std::function<void()> words);
+
+// True for the first caller only: the program's thread as it acts on a signal, or the late end. The other
+// leaves the ending, and what it says, to that one.
+[[nodiscard]] bool ClaimEnding();
 
 } // namespace platform

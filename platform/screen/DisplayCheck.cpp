@@ -1,5 +1,8 @@
 #include "platform/screen/DisplayCheck.h"
 
+#include <QtGlobal>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,7 +47,36 @@ std::vector<std::string> NamedPlatforms(std::string_view list) {
     return names;
 }
 
+// What the toolkit's message handler reaches, which has no context: the one connection being made.
+std::string connectingTo;
+QtMessageHandler handlerBefore = nullptr;
+
+void EndUnconnected(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (handlerBefore) handlerBefore(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "vemosss: cannot open %s: it answered, then closed or refused the connection\n",
+                 connectingTo.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 } // namespace
+
+ToolkitConnection::ToolkitConnection(const ReachableDisplay& display) {
+    // Without a display server the toolkit's failures are its own.
+    if (display.Name().empty()) return;
+    connectingTo = display.Name();
+    handlerBefore = qInstallMessageHandler(EndUnconnected);
+}
+
+ToolkitConnection::~ToolkitConnection() {
+    if (connectingTo.empty()) return;
+    qInstallMessageHandler(handlerBefore);
+    handlerBefore = nullptr;
+    connectingTo.clear();
+}
 
 Result<ReachableDisplay> ReachableDisplay::Find() {
     // The toolkit's own order: Wayland first in a Wayland session, then X.
@@ -58,16 +90,18 @@ Result<ReachableDisplay> ReachableDisplay::Find() {
             else if (name.starts_with("wayland"))
                 tryWayland = true;
             else
-                return ReachableDisplay(nullptr); // the toolkit's own business
+                return ReachableDisplay(nullptr, {}); // the toolkit's own business
         }
     }
     std::string wayland = Environment("WAYLAND_DISPLAY");
     if (wayland.empty()) wayland = "wayland-0";
-    if (tryWayland && WaylandAnswers(wayland)) return ReachableDisplay(nullptr);
+    if (tryWayland && WaylandAnswers(wayland))
+        return ReachableDisplay(nullptr, "Wayland display \"" + wayland + "\"");
     const std::string x = Environment("DISPLAY");
     if (tryX && !x.empty()) {
         xcb_connection_t* connection = xcb_connect(x.c_str(), nullptr);
-        if (!xcb_connection_has_error(connection)) return ReachableDisplay(connection);
+        if (!xcb_connection_has_error(connection))
+            return ReachableDisplay(connection, "display \"" + x + "\"");
         xcb_disconnect(connection);
     }
     std::string unopened;

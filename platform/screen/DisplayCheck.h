@@ -4,6 +4,7 @@
 
 #include "platform/interface/Result.h"
 
+#include <string>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -19,13 +20,31 @@ public:
     // that could not be opened.
     static Result<ReachableDisplay> Find();
 
-    ReachableDisplay(ReachableDisplay&& other) noexcept : x_(other.x_) { other.x_ = nullptr; }
+    ReachableDisplay(ReachableDisplay&& other) noexcept : x_(other.x_), name_(std::move(other.name_)) {
+        other.x_ = nullptr;
+    }
     ReachableDisplay& operator=(ReachableDisplay&&) = delete;
     ~ReachableDisplay();
 
+    // The display that answered, as a reason names it (display ":0", Wayland display "wayland-0"); empty
+    // for a platform without a display server.
+    const std::string& Name() const { return name_; }
+
 private:
-    explicit ReachableDisplay(xcb_connection_t* x) : x_(x) {}
+    ReachableDisplay(xcb_connection_t* x, std::string name) : x_(x), name_(std::move(name)) {}
     xcb_connection_t* x_; // null when the display is not X's
+    std::string name_;
+};
+
+// While it lives, a toolkit that cannot connect to `display` after all (its server went away since it
+// answered, or refuses one client more) ends the program with status 1 and says why, where the toolkit
+// would abort with a message about reinstalling. One at a time.
+class ToolkitConnection {
+public:
+    explicit ToolkitConnection(const ReachableDisplay& display);
+    ~ToolkitConnection();
+    ToolkitConnection(const ToolkitConnection&) = delete;
+    ToolkitConnection& operator=(const ToolkitConnection&) = delete;
 };
 
 } // namespace platform

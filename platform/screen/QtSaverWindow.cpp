@@ -170,11 +170,13 @@ void QtSaverWindow::FollowScreens() {
         keyboardAnchor_->showFullScreen();
     }
     auto* app = qGuiApp;
-    // A window that bypasses the window manager is sized by nobody else: it follows its screen's mode. The
+    // A window that bypasses the window manager, or that no window manager looks after, is sized by nobody
+    // else: it follows its screen's mode (a screen that grows would show the desktop beside it). The
     // animation keeps to the primary's.
     const auto followMode = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, [this, screen] {
-            if (windowFlags() & Qt::X11BypassWindowManagerHint && screen == OwnScreen())
+            if (screen == OwnScreen() &&
+                (windowFlags() & Qt::X11BypassWindowManagerHint || !WindowManagerRuns(*this)))
                 ShowFullScreenOn(*this, screen);
             // The window may have been resized before the screen told its new size.
             if (screen == QGuiApplication::primaryScreen()) Resized();

@@ -147,6 +147,9 @@ private:
 
 // How many pixels of `image` in `area` are close to `colour`.
 int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24);
+
+// Writes a true-colour BMP of one colour, `side` pixels square (an even number), row by row.
+bool WriteLargeBmp(const std::string& path, int side, QRgb colour);
 // Bright, saturated pixels: the neon lines of the built-in faces.
 QRect NeonBounds(const QImage& image);
 // The bounds of the pixels of `image` close to `colour`.

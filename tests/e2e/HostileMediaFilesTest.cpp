@@ -129,43 +129,6 @@ TEST_F(MediaFiles, AWaveFileTheSoundLibraryMisreadsIsRefusedAndSaidOnce) {
     }
 }
 
-// A true-colour BMP of one colour, `side` pixels square, written row by row.
-bool WriteLargeBmp(const std::string& path, int side, QRgb colour) {
-    const std::uint32_t row = static_cast<std::uint32_t>(side) * 3; // a multiple of 4 for even sides
-    const std::uint32_t pixels = row * static_cast<std::uint32_t>(side);
-    std::string header;
-    auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) header.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    header += "BM";
-    for (auto [v, n] :
-         std::initializer_list<std::pair<std::uint32_t, int>>{{54 + pixels, 4},
-                                                              {0, 4},
-                                                              {54, 4},
-                                                              {40, 4},
-                                                              {static_cast<std::uint32_t>(side), 4},
-                                                              {static_cast<std::uint32_t>(side), 4},
-                                                              {1, 2},
-                                                              {24, 2},
-                                                              {0, 4},
-                                                              {pixels, 4},
-                                                              {2835, 4},
-                                                              {2835, 4},
-                                                              {0, 4},
-                                                              {0, 4}})
-        put(v, n);
-    std::string line;
-    for (int x = 0; x < side; ++x) {
-        line.push_back(static_cast<char>(qBlue(colour)));
-        line.push_back(static_cast<char>(qGreen(colour)));
-        line.push_back(static_cast<char>(qRed(colour)));
-    }
-    std::ofstream out(path, std::ios::binary);
-    out << header;
-    for (int y = 0; y < side; ++y) out << line;
-    return static_cast<bool>(out.flush());
-}
-
 // A picture within the stated limits (16384 pixels a side) is used, however much memory its pixels take:
 // 5800 x 5800 true-colour pixels are more than Qt's own reader allows by default.
 TEST_F(MediaFiles, ALargeTrueColourPatternWithinTheLimitsIsTiled) {

@@ -98,6 +98,63 @@ TEST_P(Monitors, AMonitorThatComesIsCoveredAndOneThatGoesIsLeft) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
+// A screen whose mode grows while the saver runs (a monitor plugged in, a resolution changed) stays covered
+// whole, with a window manager to size the window and without one.
+class ScreenMode : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.Running());
+        ASSERT_EQ(XRandr({"xsetroot", "-solid", "red"}), 0);
+        ASSERT_EQ(XRandr({"xrandr", "--newmode", "800x600", "40", "800", "840", "968", "1056", "600", "601",
+                          "605", "628"}),
+                  0);
+        ASSERT_EQ(XRandr({"xrandr", "--addmode", "screen", "800x600"}), 0);
+        ASSERT_EQ(XRandr({"xrandr", "--output", "screen", "--mode", "800x600"}), 0);
+        if (GetParam()) {
+            wm = std::make_unique<WindowManager>(x);
+            ASSERT_TRUE(wm->Running()) << "openbox did not start";
+        }
+        saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+    }
+    int XRandr(const std::vector<std::string>& argv) {
+        return e2e::Run(argv, {{"DISPLAY", x.Display()}}).status;
+    }
+    // The share of `area` that shows the saver's grey, in percent.
+    int GreyPercent(const QRect& area) const {
+        return static_cast<int>(100LL * CountNear(saver.Screenshot(), area, kGrey, 8) /
+                                (area.width() * area.height()));
+    }
+
+    XServer x{"1024x768x24"};
+    std::unique_ptr<WindowManager> wm;
+    Saver saver{x};
+};
+
+TEST_P(ScreenMode, AScreenThatGrowsIsCoveredWhole) {
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return GreyPercent(QRect(0, 0, 800, 600)) >= 90; }));
+
+    ASSERT_EQ(XRandr({"xrandr", "--output", "screen", "--mode", "1024x768"}), 0);
+    // Beside and below the old size the desktop showed red.
+    const QRect grown(800, 0, 224, 768), below(0, 600, 800, 168);
+    int beside = 0, under = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        beside = GreyPercent(grown);
+        under = GreyPercent(below);
+        return beside >= 98 && under >= 90;
+    })) << beside
+        << "% and " << under << "% of the new parts covered";
+    EXPECT_TRUE(p->Running());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, ScreenMode, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "openbox" : "none";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, Monitors, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "openbox" : "none";

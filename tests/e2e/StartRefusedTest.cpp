@@ -2,6 +2,8 @@
 // no window. Nothing is logged and no window opens.
 #include "tests/e2e/E2E.h"
 
+#include "tests/e2e/XQuery.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,29 @@ TEST(StartRefused, NoDisplayToOpenIsSaidWithStatusOne) {
             EXPECT_EQ(p.Stderr().find("Reinstalling"), std::string::npos) << p.Stderr();
             EXPECT_EQ(dir.Read("VSS.LOG"), "") << "no start is logged";
         }
+    }
+}
+
+// A server that answers the program's first look and then refuses the toolkit (it went away meanwhile, or
+// takes no more clients) is said like a display that cannot be opened: status 1, never an abort with a
+// message about reinstalling.
+TEST(StartRefused, ADisplayThatRefusesTheToolkitIsSaidWithStatusOne) {
+    for (const char* mode : {"/s", "/c"}) {
+        XServer x("1024x768x24", {"-maxclients", "64"});
+        ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+        // Every place but one taken: the program's look takes that one, and its toolkit is refused.
+        const ServerNearlyFull taken(x.Display());
+        ASSERT_TRUE(taken.Full()) << "the server took a thousand clients";
+        Saver saver{x};
+        saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\n");
+        auto p = saver.Start({mode});
+        EXPECT_EQ(p->Wait(kPatience), 1) << mode << ": " << p->Stderr();
+        EXPECT_NE(p->Stderr().find("vemosss: cannot open display \"" + x.Display() +
+                                   "\": it answered, then closed or refused the connection"),
+                  std::string::npos)
+            << mode << ": " << p->Stderr();
+        EXPECT_EQ(p->Stderr().find("Reinstalling"), std::string::npos) << mode << ": " << p->Stderr();
+        EXPECT_EQ(saver.Log(), "") << mode << ": refused before anything starts";
     }
 }
 

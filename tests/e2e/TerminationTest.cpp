@@ -129,7 +129,7 @@ TEST_F(Termination, InputDuringTheSoundIsHandledAfterIt) {
 }
 
 // Three slow metafiles as the pictures: SIGTERM while the first is being drawn ends the saver and the
-// drawing child within a second.
+// drawing child within a second, and says nothing false of the picture.
 TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
     Saver saver{x};
     const std::string slow = Fixture("pictures/text-heavy.wmf");
@@ -144,6 +144,30 @@ TEST_F(Termination, SigtermWhileAMetafileIsDrawnAtStart) {
     EXPECT_TRUE(WaitUntil([&] { return !Alive(children[0]); }, 1s, 10ms))
         << "the drawing child ends with the saver";
     EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
+    // The drawing was cut short, not refused: the picture is not blamed.
+    EXPECT_EQ(p->Stderr().find("not a BMP, DIB, ICO or WMF picture"), std::string::npos) << p->Stderr();
+}
+
+// A picture whose load outlasts the moment a signal is given (7000 x 7000 true-colour pixels): the program
+// then ends the system's way, and its log still closes the start with the saver's exit, once.
+TEST_F(Termination, SigtermWhileAHugePictureLoadsStillLogsTheExit) {
+    Saver saver{x};
+    const std::string huge = saver.dir.File("huge.bmp");
+    ASSERT_TRUE(WriteLargeBmp(huge, 7000, qRgb(0, 0, 255)));
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMute=True\r\nPicture=" + huge + "\r\n");
+    auto p = saver.Start({"/s"});
+    const std::string start = " - Start Vemo's Screen Saver\r\n";
+    ASSERT_TRUE(WaitUntil([&] { return saver.Log().find(start) != std::string::npos; }, kPatience, 5ms))
+        << p->Stderr();
+    p->Signal(SIGTERM);
+    const std::optional<int> status = p->Wait(kPatience);
+    ASSERT_TRUE(status) << "still running after SIGTERM";
+    EXPECT_TRUE(*status == 0 || *status == 128 + SIGTERM) << *status << ": " << p->Stderr();
+    const std::string log = saver.Log();
+    const std::string exit = " - Exit Vemo's Screen Saver\r\n";
+    EXPECT_NE(log.find(exit, log.find(start)), std::string::npos) << log;
+    EXPECT_EQ(log.find(exit), log.rfind(exit)) << "one exit line: " << log;
+    EXPECT_TRUE(log.ends_with(exit + "\r\n")) << "the entry whole, with its empty line: " << log;
 }
 
 // Whatever keeps the program from its event loop (here a settings file of a million keys, read before any

@@ -58,8 +58,13 @@ bool ScreenReader::Broken() const {
 
 QSize ScreenReader::Size() const {
     if (!display_ || Broken()) return {};
-    return {DisplayWidth(display_, DefaultScreen(display_)),
-            DisplayHeight(display_, DefaultScreen(display_))};
+    // Asked each time: Xlib's own figures are those of when it connected, and a screen's mode can change.
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display_, DefaultRootWindow(display_), &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 QImage ScreenReader::Grab(const QRect& area) const {
@@ -382,6 +387,26 @@ bool WindowManaged(const std::string& display) {
         return false;
     if (data) XFree(data);
     return type == XA_WINDOW && items == 1;
+}
+
+ServerNearlyFull::ServerNearlyFull(const std::string& display) {
+    while (clients_.size() < 1000) {
+        Display* client = XOpenDisplay(display.c_str());
+        if (!client) {
+            full_ = true;
+            break;
+        }
+        clients_.push_back(client);
+    }
+    if (!full_ || clients_.empty()) return;
+    XCloseDisplay(clients_.back());
+    clients_.pop_back();
+    // A round trip of another connection: the server has gone round its clients since, and seen that one go.
+    if (!clients_.empty()) XSync(clients_.back(), False);
+}
+
+ServerNearlyFull::~ServerNearlyFull() {
+    for (Display* client : clients_) XCloseDisplay(client);
 }
 
 } // namespace e2e

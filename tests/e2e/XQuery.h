@@ -89,4 +89,20 @@ std::vector<QImage> WindowIcons(const std::string& display, const std::string& w
 // Whether a window manager that follows the desktop conventions manages the screen.
 bool WindowManaged(const std::string& display);
 
+// Connections of the test's own that take every place of a server but one (a server started with
+// -maxclients): the next client after one more is refused. Closed when it goes.
+class ServerNearlyFull {
+public:
+    explicit ServerNearlyFull(const std::string& display);
+    ~ServerNearlyFull();
+    ServerNearlyFull(const ServerNearlyFull&) = delete;
+    ServerNearlyFull& operator=(const ServerNearlyFull&) = delete;
+    // Whether the server refused a client before the test's connections reached a thousand.
+    bool Full() const { return full_; }
+
+private:
+    std::vector<_XDisplay*> clients_;
+    bool full_ = false;
+};
+
 } // namespace e2e

@@ -52,6 +52,24 @@ TEST(LogIfKept, OnlyForExactlyTrue) {
     EXPECT_EQ(f.sys.appended.size(), 1u);
 }
 
+// Decided when made, written when called: the settings may have changed in between, the time has.
+TEST(LogLineForLater, TakesTheSwitchAndTheFileWhenMadeAndTheTimeWhenWritten) {
+    fake::Installed f;
+    f.sys.SetSetting("Keep Log", "true");
+    EXPECT_FALSE(LogLineForLater("x")) << "only exactly True logs";
+    f.sys.SetSetting("Keep Log", "True");
+    f.sys.SetSetting("Log File", "/tmp/first.log");
+    const std::function<void()> later = LogLineForLater("Exit Vemo's Screen Saver");
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(f.sys.appended.empty()) << "nothing written when made";
+    f.sys.SetSetting("Keep Log", "False");
+    f.sys.SetSetting("Log File", "/tmp/second.log");
+    f.sys.now.second = 9;
+    later();
+    EXPECT_EQ(f.sys.appended["/tmp/first.log"], "03-07-2026 - 09:05:09 - Exit Vemo's Screen Saver\r\n\r\n");
+    EXPECT_EQ(f.sys.appended.count("/tmp/second.log"), 0u);
+}
+
 TEST(WindowsDirWithSlash, AlwaysEndsInTheSeparator) {
     fake::Installed f;
     EXPECT_EQ(WindowsDirWithSlash(), "/fake/windows/");
