@@ -16,6 +16,7 @@
 #include "platform/screen/QtSaverWindow.h"
 #include "platform/screen/ScreenPlacement.h"
 #include "platform/screen/ServerDrawing.h"
+#include "platform/text/Cp1252.h"
 
 #include <QApplication>
 #include <QImage>
@@ -390,7 +391,9 @@ Status DesktopPlatform::AppendToFile(const std::string& path, std::string_view b
 }
 
 void DesktopPlatform::ReportProblem(std::string_view message) {
-    std::fprintf(stderr, "vemosss: %.*s\n", static_cast<int>(message.size()), message.data());
+    // The message names files as control.ini spells them.
+    const std::string shown = Utf8ForDisplay(message);
+    std::fprintf(stderr, "vemosss: %.*s\n", static_cast<int>(shown.size()), shown.data());
 }
 
 void DesktopPlatform::EndProcess(int status) {

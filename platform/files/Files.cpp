@@ -59,6 +59,18 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     return true;
 }
 
+bool StatBlockDevice(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+std::string NotRegularReason(const std::string& path, std::string_view kind) {
+    struct stat st {};
+    if (::stat(OnDiskName(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return path + ": " + NotARegularFile(st.st_mode);
+    return path + ": no such " + std::string(kind) + " file";
+}
+
 std::string TooLargeReason(const std::string& path, std::size_t limit) {
     return path + ": larger than " + std::to_string(limit >> 20) + " MiB, not used";
 }

@@ -30,6 +30,11 @@ std::string OnDiskName(const std::string& path);
 
 // Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.
 [[nodiscard]] bool StatRegularFile(const std::string& path, FileStamp* stamp);
+// Whether `path` is a block device (following links), such as a CD drive. Never opens it.
+[[nodiscard]] bool StatBlockDevice(const std::string& path);
+// Why StatRegularFile said no, for a file of `kind` ("sound", "music"): "PATH: no such KIND file", or what
+// is there instead of a regular file ("PATH: a FIFO, not a regular file").
+std::string NotRegularReason(const std::string& path, std::string_view kind);
 
 // How much of each kind of file the program will read: far above any real file of that kind, far below
 // what would exhaust memory. A larger file is one that cannot be used.
@@ -37,7 +42,8 @@ namespace limits {
 inline constexpr std::size_t kPicture = 256u << 20; // bitmaps, icons, metafiles
 inline constexpr std::size_t kWave = 512u << 20;    // music: about 50 minutes of CD-quality sound
 // An edge sound is decoded whole at the output's rate (44.1 kHz stereo): 16 MiB is about 95 s of CD-quality
-// sound, and at most about 350 MiB once decoded (an 8 kHz mono file grows elevenfold).
+// sound, and at most about 700 MiB once decoded (an 8-bit mono file at 4000 samples a second, the slowest
+// played, grows 44-fold).
 inline constexpr std::size_t kSound = 16u << 20;
 inline constexpr std::size_t kMidi = 16u << 20;
 inline constexpr std::size_t kProfile = 16u << 20; // control.ini and its kind

@@ -2,6 +2,8 @@
 
 #include "platform/files/Files.h"
 #include "platform/files/MediaFile.h"
+#include "platform/interface/Platform.h"
+#include "platform/media/WaveFile.h"
 #include "platform/process/DataFolder.h"
 #include "platform/process/Termination.h"
 #include "platform/profile/ProfileFiles.h"
@@ -95,15 +97,24 @@ Mix_Chunk* LoadDefaultSound() {
     return Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
 }
 
-// The wave of a file, decoded from the bytes read under the sound limit; null for anything else.
+// The wave of a file, decoded from the bytes read under the sound limit; null for anything else. Why a
+// named sound cannot be played is said once for each file (it is asked for at every edge).
 Mix_Chunk* LoadWaveFile(const std::string& path) {
-    // Only regular files: reading a FIFO or a device could block for ever. A file that cannot be read has
-    // been said once by the read; a file of another kind plays the default sound, as on Windows.
-    if (!StatRegularFile(path, nullptr)) return nullptr;
+    // Only regular files: reading a FIFO or a device could block for ever. A file of another kind plays
+    // the default sound, as on Windows.
+    if (!StatRegularFile(path, nullptr)) {
+        if (!path.empty()) Current().ReportProblemOnce(path, NotRegularReason(path, "sound"));
+        return nullptr;
+    }
+    // A file that cannot be read has been said once by the read.
     Result<std::string> read = ReadMediaFile(path, limits::kSound);
     if (!read) return nullptr;
     const std::string& bytes = read.value();
-    if (!IsWaveFile(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    if (const Status wave = CheckWaveFile(bytes); !wave) {
+        Current().ReportProblemOnce(path, path + ": " + wave.reason());
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
     return Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
 }
 
@@ -163,10 +174,6 @@ std::string FindSoundFile(std::string_view name) {
         if (StatRegularFile(path, nullptr)) return path;
     }
     return file;
-}
-
-bool IsWaveFile(std::string_view bytes) {
-    return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
 }
 
 bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort) {

@@ -32,10 +32,8 @@ unsigned AudioOutputDevices();
 [[nodiscard]] bool PlaySoundSync(const std::string& path, bool useDefault,
                                  const std::function<bool()>& cutShort = {});
 
-// Whether the bytes begin as a RIFF wave file does.
-bool IsWaveFile(std::string_view bytes);
-
-// Where a bare sound name is looked for: the current folder, the Windows directory, the data folder.
+// Where a bare sound or music name is looked for: the current folder, the Windows directory, the data
+// folder (in each, without regard to ASCII letter case). Any other name is given back as it is.
 std::string FindSoundFile(std::string_view name);
 
 } // namespace platform

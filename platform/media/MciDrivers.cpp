@@ -4,6 +4,7 @@
 #include "platform/files/MediaFile.h"
 #include "platform/media/Audio.h"
 #include "platform/media/MidiFile.h"
+#include "platform/media/WaveFile.h"
 #include "platform/modules/SoundLibraries.h"
 
 #include <QCoreApplication>
@@ -236,7 +237,7 @@ void CdLog(cdio_log_level_t level, const char message[]) {
 
 Result<std::unique_ptr<MciDevice>> OpenSequencer(const std::string& file) {
     // Only regular files: reading a FIFO or a device could block for ever.
-    if (!StatRegularFile(file, nullptr)) return Fail(file + ": no such music file");
+    if (!StatRegularFile(file, nullptr)) return Fail(NotRegularReason(file, "music"));
     const Result<std::string> read = ReadMediaFile(file, limits::kMidi);
     if (!read) return Fail(read.reason());
     Result<std::string> extracted = ExtractMidi(read.value());
@@ -250,10 +251,11 @@ Result<std::unique_ptr<MciDevice>> OpenSequencer(const std::string& file) {
 }
 
 Result<std::unique_ptr<MciDevice>> OpenWaveAudio(const std::string& file) {
-    if (!StatRegularFile(file, nullptr)) return Fail(file + ": no such music file");
+    if (!StatRegularFile(file, nullptr)) return Fail(NotRegularReason(file, "music"));
     Result<std::string> read = ReadMediaFile(file, limits::kWave);
     if (!read) return Fail(read.reason());
-    if (!IsWaveFile(read.value())) return Fail(file + ": not a wave file");
+    // The sound library would divide by a channel count of 0, and fill gigabytes resampling a rate of 2.
+    if (const Status wave = CheckWaveFile(read.value()); !wave) return Fail(file + ": " + wave.reason());
     return OpenMusic(file, std::move(read).value());
 }
 
@@ -264,8 +266,13 @@ Result<std::unique_ptr<MciDevice>> OpenCdAudio() {
     // $VEMOSSS_CDROM names a drive or a .cue image; otherwise the default drive.
     const char* source = std::getenv("VEMOSSS_CDROM");
     const std::string name = source && *source ? source : "";
+    const bool image = name.ends_with(".cue") || name.ends_with(".CUE");
+    // libcdio opens what it is given and waits: a FIFO there would keep the saver from ever showing.
+    if (!name.empty() && image && !StatRegularFile(name, nullptr))
+        return Fail(NotRegularReason(name, "disc image"));
+    if (!name.empty() && !image && !StatBlockDevice(name)) return Fail(name + ": not a CD drive");
     CdIo_t* cd = nullptr;
-    if (name.ends_with(".cue") || name.ends_with(".CUE"))
+    if (image)
         cd = cdio.open_cue(name.c_str());
     else
         cd = cdio.open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);

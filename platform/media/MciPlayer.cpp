@@ -1,6 +1,7 @@
 #include "platform/media/MciPlayer.h"
 
 #include "platform/interface/Platform.h"
+#include "platform/media/Audio.h"
 #include "platform/media/MciDrivers.h"
 
 #include <algorithm>
@@ -63,10 +64,12 @@ void MciPlayer::Open() {
     Close();
     std::string type = Lower(deviceType_);
     Result<std::unique_ptr<MciDevice>> opened = Fail("");
+    // A bare file name is looked for where Windows looks for one: the current folder, then the Windows
+    // directory (where a hand-written control.ini's "CANYON.MID" lies).
     if (type == "sequencer")
-        opened = OpenSequencer(fileName_);
+        opened = OpenSequencer(FindSoundFile(fileName_));
     else if (type == "waveaudio")
-        opened = OpenWaveAudio(fileName_);
+        opened = OpenWaveAudio(FindSoundFile(fileName_));
     else if (type == "cdaudio")
         opened = OpenCdAudio();
     else {

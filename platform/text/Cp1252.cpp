@@ -59,6 +59,15 @@ Utf8Char Utf8At(std::string_view s, std::size_t pos) {
     return {c, length};
 }
 
+std::string Utf8ForDisplay(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = Utf8At(text, i);
+        if (c.length == 0 || c.value == 0) return Utf8FromAnsi(text);
+        i += c.length;
+    }
+    return std::string(text);
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

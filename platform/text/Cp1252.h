@@ -39,6 +39,11 @@ struct Utf8Char {
 Utf8Char Utf8At(std::string_view utf8, std::size_t pos);
 void AppendUtf8(std::string& out, char32_t c);
 
+// Text for standard error and the like, which speak UTF-8: UTF-8 text as it is, anything else taken as ANSI
+// text (a file name from control.ini) and made the UTF-8 it stands for. A carried character begins with a
+// NUL, which would end the line where C prints it.
+std::string Utf8ForDisplay(std::string_view text);
+
 // Whether ANSI text carries a character that Windows-1252 lacks: only a Unicode file can store it.
 bool HoldsWideCharacters(std::string_view ansi);
 

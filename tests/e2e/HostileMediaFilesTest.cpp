@@ -2,6 +2,7 @@
 #include "tests/e2e/E2E.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
+#include "tests/support/Wave.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -87,6 +89,43 @@ TEST_F(MediaFiles, AThirtyGigabyteFileAsEverySettingIsNotUsed) {
         EXPECT_EQ(p->Wait(2s), 0) << music;
         EXPECT_EQ(Occurrences(p->Stderr(), huge), 1) << music << ": " << p->Stderr();
         EXPECT_NE(p->Stderr().find("not used"), std::string::npos) << p->Stderr();
+    }
+}
+
+// Wave files the sound library misreads, as the music and as the edge sound: a channel count of 0 (the saver
+// died of SIGFPE as the music started) and 2 samples a second (a gigabyte of memory, and 200 s of sound for
+// 400 samples: the saver stood still at the first edge). The saver bounces on without them and says why once
+// for each file.
+TEST_F(MediaFiles, AWaveFileTheSoundLibraryMisreadsIsRefusedAndSaidOnce) {
+    for (const char* use : {"music", "sound"}) {
+        Saver saver{x};
+        saver.extraEnv["SDL_AUDIODRIVER"] = "disk";
+        saver.extraEnv["SDL_DISKAUDIOFILE"] = saver.dir.File("audio.raw");
+        WriteWave(saver.dir.File("none.wav"), std::vector<std::int16_t>(4000, 1000), 0, 22050);
+        WriteWave(saver.dir.File("slow.wav"), std::vector<std::int16_t>(400, 1000), 1, 2);
+        ASSERT_EQ(mkfifo(saver.dir.File("pipe.wav").c_str(), 0600), 0);
+        const bool music = std::string(use) == "music";
+        saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=50\r\nMute=" +
+                  std::string(music ? "True" : "False") +
+                  "\r\nSound=" + saver.dir.File(music ? "pipe.wav" : "slow.wav") +
+                  "\r\nBackground Music=Other\r\nBackground Music File=" +
+                  saver.dir.File(music ? "none.wav" : "slow.wav") + "\r\n");
+        auto p = saver.Start({"/s"});
+        ASSERT_TRUE(saver.WaitForWindow()) << use << ": " << p->Stderr();
+        EXPECT_GE(WaitForTurns(saver, 4), 4) << use << ": the face bounces";
+        ASSERT_TRUE(p->Running()) << use << ": " << p->Stderr();
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(2s), 0) << use;
+        const std::string said = p->Stderr();
+        if (music) {
+            EXPECT_EQ(Occurrences(said, saver.dir.File("none.wav") + ": a wave file without channels"), 1)
+                << said;
+        } else {
+            EXPECT_EQ(Occurrences(said, saver.dir.File("slow.wav") + ": a wave file at 2 Hz"), 1) << said;
+            EXPECT_EQ(CountLoud(ReadRawSamples(saver.dir.File("audio.raw")), 100), 0u) << "nothing played";
+        }
+        // With Mute the sound is never looked at.
+        EXPECT_EQ(Occurrences(said, saver.dir.File("pipe.wav")), 0) << said;
     }
 }
 

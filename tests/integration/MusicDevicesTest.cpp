@@ -14,9 +14,14 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +101,22 @@ TEST_F(Music, AWaveFileLoops) {
     EXPECT_GE(notices, 3) << "a 1-second file ends and starts again";
     auto levels = Levels();
     EXPECT_GT(std::count(levels.begin(), levels.end(), 10), 20);
+}
+
+// A bare name, as a hand-written control.ini has it, is looked for in the Windows directory as the edge
+// sound is, in any letter case.
+TEST_F(Music, ABareNameIsFoundInTheWindowsDirectory) {
+    WriteWave(dir.File("TUNE.WAV"), Square(0.3, 10000), 2, 44100);
+    WriteMidi(dir.File("CANYON.MID"));
+    for (const auto& [music, file] :
+         std::vector<std::pair<std::string, std::string>>{{"Other", "tune.wav"}, {"MIDI", "canyon.mid"}}) {
+        Settings(music, file);
+        const int before = notices;
+        StartMusicAtLoad(*saver);
+        EXPECT_EQ(window->MusicPlayer().Error(), 0) << file;
+        EXPECT_TRUE(WaitForNotices(before + 1, 10s)) << file << ": it plays to its end";
+        window->MusicPlayer().SetCommand("close");
+    }
 }
 
 TEST_F(Music, AMidiFileRendersAndLoops) {
@@ -202,14 +223,48 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
     EXPECT_EQ(notices, 0);
 }
 
+// A FIFO named as the disc image or the drive is refused without being opened: libcdio's open waited for a
+// writer, and the saver never showed. A writer comes after a few seconds, so that a wait ends.
+TEST_F(Music, AFifoAsTheCdIsNotWaitedFor) {
+    for (const char* name : {"disc.cue", "drive"}) {
+        const std::string fifo = dir.File(name);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        setenv("VEMOSSS_CDROM", fifo.c_str(), 1);
+        Settings("CD Audio", "");
+        std::atomic<bool> started{false};
+        std::thread writer([&] {
+            for (int i = 0; i < 50 && !started; ++i) std::this_thread::sleep_for(100ms);
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        StartMusicAtLoad(*saver);
+        const auto took = std::chrono::steady_clock::now() - start;
+        started = true;
+        writer.join();
+        EXPECT_LT(took, 2s) << name;
+        EXPECT_NE(window->MusicPlayer().Error(), 0) << name;
+    }
+    unsetenv("VEMOSSS_CDROM");
+}
+
 // Music that cannot be played gives the control its error number, and standard error the reason, once for
 // each file however often the music is started again.
 TEST_F(Music, MusicThatCannotBePlayedIsSaidOnceWithItsReason) {
     dir.Write("notes.wav", "not a sound at all");
+    // Formats the sound library misreads: it divided by the channel count of 0 (the saver died of SIGFPE),
+    // and resampled 2 samples a second into gigabytes.
+    WriteWave(dir.File("none.wav"), Square(0.1, 1000), 0, 22050);
+    WriteWave(dir.File("slow.wav"), std::vector<std::int16_t>(400, 1000), 1, 2);
+    ASSERT_EQ(mkfifo(dir.File("pipe.mid").c_str(), 0600), 0);
     const std::string notMidi = Fixture("midi/test-not-a-midi-file.mid");
     for (const auto& [music, file, says] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"MIDI", notMidi, notMidi + ": not a MIDI file whose structure is sound"},
-             {"Other", dir.File("notes.wav"), dir.File("notes.wav") + ": not a wave file"}}) {
+             {"MIDI", dir.File("pipe.mid"), dir.File("pipe.mid") + ": a FIFO, not a regular file"},
+             {"Other", dir.File("notes.wav"), dir.File("notes.wav") + ": not a wave file"},
+             {"Other", dir.File("none.wav"), dir.File("none.wav") + ": a wave file without channels"},
+             {"Other", dir.File("slow.wav"),
+              dir.File("slow.wav") + ": a wave file at 2 Hz, below the 4000 Hz it takes to be played"}}) {
         Settings(music, file);
         testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) {

@@ -2,7 +2,9 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/files/Files.h"
 #include "platform/interface/WindowsApi.h"
+#include "platform/media/Audio.h"
 #include "platform/process/Termination.h"
+#include "platform/text/Cp1252.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Midi.h"
 #include "tests/support/SparseFile.h"
@@ -77,6 +79,39 @@ TEST_F(Sound, AFifoIsNotWaitedFor) {
     auto start = Clock::now();
     EXPECT_FALSE(win::sndPlaySound(dir.File("pipe.wav"), win::SND_NODEFAULT));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+}
+
+// A wave file whose format the sound library would misread: 2 samples a second decode into a gigabyte of
+// output and 200 s of sound for 400 samples. Refused at once, as any file that is not a sound.
+TEST_F(Sound, AWaveFileAtTwoSamplesASecondIsNotPlayed) {
+    TempDir dir;
+    WriteWave(dir.File("slow.wav"), std::vector<std::int16_t>(400, 1000), 1, 2);
+    const auto start = Clock::now();
+    const auto cutShort = [&] { return Clock::now() - start > std::chrono::seconds(5); };
+    EXPECT_FALSE(platform::PlaySoundSync(dir.File("slow.wav"), false, cutShort));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+}
+
+// A sound that cannot be played is said on standard error, once for each file however many edges ask for it.
+TEST_F(Sound, WhyANamedSoundIsNotPlayedIsSaidOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.wav").c_str(), 0600), 0);
+    dir.Write("words.wav", "not a sound at all");
+    WriteWave(dir.File("none.wav"), std::vector<std::int16_t>(400, 1000), 0, 22050);
+    for (const auto& [file, says] : std::vector<std::pair<std::string, std::string>>{
+             {dir.File("missing.wav"), ": no such sound file"},
+             {dir.File("pipe.wav"), ": a FIFO, not a regular file"},
+             {dir.File("words.wav"), ": not a wave file"},
+             {dir.File("none.wav"), ": a wave file without channels"},
+             // Names as control.ini spells them, said in UTF-8: a Windows-1252 byte, and characters that
+             // only a Unicode file holds (their NUL ended the line after the folder).
+             {dir.File("caf\xE9.wav"), ": no such sound file"},
+             {platform::AnsiFromUtf8(dir.File("\xCE\xA9mega \xE6\x97\xA5.wav")), ": no such sound file"}}) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(win::sndPlaySound(file, win::SND_NODEFAULT)) << file;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "vemosss: " + platform::Utf8FromAnsi(file) + says + "\n") << file;
+    }
 }
 
 double SecondsToPlay(const std::string& path, unsigned flags, bool* played) {

@@ -111,6 +111,20 @@ TEST(Cp1252, ACutNeverSplitsACarriedCharacter) {
     EXPECT_EQ(cuts, (std::vector<std::size_t>{0, 1, 2, 2, 2, 2, 6, 7, 7, 7, 10, 10}));
 }
 
+// What standard error is given: UTF-8 as it is, a name from control.ini (a Windows-1252 byte, a carried
+// character, whose NUL ended the line where C printed it) as its UTF-8.
+TEST(Cp1252, TextForDisplayIsUtf8) {
+    for (const auto& [text, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"/tmp/plain.wav: no such sound file", "/tmp/plain.wav: no such sound file"},
+             {"/tmp/caf\xC3\xA9.wav", "/tmp/caf\xC3\xA9.wav"},
+             {"/tmp/caf\xE9.wav: not a wave file", "/tmp/caf\xC3\xA9.wav: not a wave file"},
+             {platform::AnsiFromUtf8("/tmp/\xCE\xA9mega \xE6\x97\xA5.wav: x"),
+              "/tmp/\xCE\xA9mega \xE6\x97\xA5.wav: x"},
+             {"\x80 5", "\xE2\x82\xAC 5"},
+             {"", ""}})
+        EXPECT_EQ(platform::Utf8ForDisplay(text), shown) << text;
+}
+
 // Passwords keep to Windows-1252, whose bytes their encoding works on; values of a Unicode file may carry
 // more, and no value a line break.
 TEST(Cp1252, WhatAWidgetMayStore) {
