@@ -30,11 +30,19 @@ std::string LogFilePath() {
         .value_or(WindowsDirWithSlash() + std::string(setting::kDefaultLogFile));
 }
 
-void WriteLogLine(std::string_view message) {
-    std::string line = FormatLogLine(platform::Current().Now(), message);
-    const std::string file = LogFilePath();
+namespace {
+
+// One line, stamped now, and the empty line after it.
+void AppendLogLine(const std::string& file, std::string_view message) {
+    const std::string line = FormatLogLine(platform::Current().Now(), message);
     if (platform::Status written = platform::Current().AppendToFile(file, line + "\r\n"); !written)
         platform::Current().ReportProblem("event log not written: " + written.reason());
+}
+
+} // namespace
+
+void WriteLogLine(std::string_view message) {
+    AppendLogLine(LogFilePath(), message);
 }
 
 void LogIfKept(std::string_view message) {
@@ -43,9 +51,5 @@ void LogIfKept(std::string_view message) {
 
 std::function<void()> LogLineForLater(std::string_view message) {
     if (!IsOn(setting::kKeepLog)) return {};
-    return [file = LogFilePath(), message = std::string(message)] {
-        const std::string line = FormatLogLine(platform::Current().Now(), message);
-        if (platform::Status written = platform::Current().AppendToFile(file, line + "\r\n"); !written)
-            platform::Current().ReportProblem("event log not written: " + written.reason());
-    };
+    return [file = LogFilePath(), message = std::string(message)] { AppendLogLine(file, message); };
 }
