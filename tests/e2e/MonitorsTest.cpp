@@ -13,21 +13,39 @@ using namespace e2e;
 const QRect kLeft(0, 0, 1024, 768), kRight(1024, 0, 1024, 768);
 const QRgb kGrey = qRgb(128, 128, 128);
 
-class Monitors : public testing::TestWithParam<bool> {
+// A screen that xrandr reshapes before the saver starts, with openbox (the parameter) or without, and the
+// saver in grey over a red desktop.
+class ReshapedScreen : public testing::TestWithParam<bool> {
 protected:
+    explicit ReshapedScreen(const std::string& screen) : x{screen} {}
     void SetUp() override {
         ASSERT_TRUE(x.Running());
         // Red where nothing covers the desktop.
         ASSERT_EQ(XRandr({"xsetroot", "-solid", "red"}), 0);
-        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}), 0);
+        Reshape();
+        if (HasFatalFailure()) return;
         if (GetParam()) {
             wm = std::make_unique<WindowManager>(x);
             ASSERT_TRUE(wm->Running()) << "openbox did not start";
         }
         saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
     }
+    // The monitors or the mode the screen has when the saver starts.
+    virtual void Reshape() = 0;
     int XRandr(const std::vector<std::string>& argv) {
         return e2e::Run(argv, {{"DISPLAY", x.Display()}}).status;
+    }
+
+    XServer x;
+    std::unique_ptr<WindowManager> wm;
+    Saver saver{x};
+};
+
+class Monitors : public ReshapedScreen {
+protected:
+    Monitors() : ReshapedScreen("2048x768x24") {}
+    void Reshape() override {
+        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}), 0);
     }
     int AddRight() { return XRandr({"xrandr", "--setmonitor", "RIGHT", "1024/270x768/200+1024+0", "none"}); }
     // The number of the program's windows that show.
@@ -49,10 +67,6 @@ protected:
         WaitUntil([&] { return !saver.FindWindow() || saver.WaitForEventsHandled(2s); });
         saver.Xdotool({"mousemove", std::to_string(x0 + 80), "380"});
     }
-
-    XServer x{"2048x768x24"};
-    std::unique_ptr<WindowManager> wm;
-    Saver saver{x};
 };
 
 TEST_P(Monitors, TheOtherMonitorIsCoveredAndTakesInput) {
@@ -100,34 +114,22 @@ TEST_P(Monitors, AMonitorThatComesIsCoveredAndOneThatGoesIsLeft) {
 
 // A screen whose mode grows while the saver runs (a monitor plugged in, a resolution changed) stays covered
 // whole, with a window manager to size the window and without one.
-class ScreenMode : public testing::TestWithParam<bool> {
+class ScreenMode : public ReshapedScreen {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(x.Running());
-        ASSERT_EQ(XRandr({"xsetroot", "-solid", "red"}), 0);
+    ScreenMode() : ReshapedScreen("1024x768x24") {}
+    // Started small, at 800x600.
+    void Reshape() override {
         ASSERT_EQ(XRandr({"xrandr", "--newmode", "800x600", "40", "800", "840", "968", "1056", "600", "601",
                           "605", "628"}),
                   0);
         ASSERT_EQ(XRandr({"xrandr", "--addmode", "screen", "800x600"}), 0);
         ASSERT_EQ(XRandr({"xrandr", "--output", "screen", "--mode", "800x600"}), 0);
-        if (GetParam()) {
-            wm = std::make_unique<WindowManager>(x);
-            ASSERT_TRUE(wm->Running()) << "openbox did not start";
-        }
-        saver.Ini("[Screen Saver.Vemo's]\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
-    }
-    int XRandr(const std::vector<std::string>& argv) {
-        return e2e::Run(argv, {{"DISPLAY", x.Display()}}).status;
     }
     // The share of `area` that shows the saver's grey, in percent.
     int GreyPercent(const QRect& area) const {
         return static_cast<int>(100LL * CountNear(saver.Screenshot(), area, kGrey, 8) /
                                 (area.width() * area.height()));
     }
-
-    XServer x{"1024x768x24"};
-    std::unique_ptr<WindowManager> wm;
-    Saver saver{x};
 };
 
 TEST_P(ScreenMode, AScreenThatGrowsIsCoveredWhole) {
