@@ -101,6 +101,25 @@ TEST_F(Input, AProtectionOfTwoAsksAtAKeyButNotAtMovesAndTakesAnEmptyEntry) {
     EXPECT_TRUE(ExitLogged()) << saver.Log();
 }
 
+// A character that Windows-1252 lacks (typed on a Cyrillic layout) is part of the entry, which then is no
+// password: dropping it would leave "ab", the password.
+TEST_F(Input, ACharacterWindows1252LacksIsNotDroppedFromTheEntry) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    auto prompt = WaitForPrompt();
+    ASSERT_TRUE(prompt);
+    saver.Xdotool({"type", "--delay", "30", "aжb"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *prompt}).output == "Invalid Password!!!\n";
+    })) << "the entry was refused";
+    EXPECT_TRUE(p->Running());
+    EXPECT_TRUE(saver.WaitForLog(" - Invalid Password Entered\r\n")) << saver.Log();
+    saver.Xdotool({"type", "--delay", "30", "ab"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the password itself still ends the saver";
+}
+
 // As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password.
 TEST_F(Input, AltKeysTypeNothingIntoThePassword) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");

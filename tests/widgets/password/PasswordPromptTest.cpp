@@ -1,6 +1,7 @@
 // The password prompt on Qt's offscreen platform, against the recording fake.
 #include "password/PasswordPrompt.h"
 #include "password/PasswordStore.h"
+#include "platform/forms/AnsiText.h"
 #include "saver/Input.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_PasswordPrompt.h"
@@ -139,11 +140,29 @@ TEST_F(Prompt, TheTimerDoesNothingOnceTheSaverHasItsInputBack) {
     prompt->Cancel();
 }
 
-TEST_F(Prompt, OnlyCodePage1252CanBeTypedAndAtMost254Characters) {
+// A character that Windows-1252 lacks shows as typed, and makes the entry no password: dropped, it would
+// leave an entry of what is left ("ab" for "aЖb", nothing for "Ж").
+TEST_F(Prompt, ACharacterWindows1252LacksShowsAndIsRefused) {
+    struct Case {
+        const char *stored, *typed;
+    };
+    for (const Case& c : {Case{"ab", "aЖb"}, Case{"", "Ж"}, Case{"€ß", "€ßΩ"}}) {
+        SCOPED_TRACE(c.typed);
+        f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=" +
+                                     EncodePassword(*platform::ToAnsi(QString::fromUtf8(c.stored))) + "\r\n";
+        Open();
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(prompt->ui().passwordBox->text(), QString::fromUtf8(c.typed)) << "an asterisk a character";
+        prompt->Okay();
+        EXPECT_EQ(prompt->windowTitle(), "Invalid Password!!!");
+        EXPECT_EQ(prompt->ui().passwordBox->text(), "");
+        prompt->Cancel();
+        HandleDeletions();
+    }
+}
+
+TEST_F(Prompt, AtMost254CharactersCanBeTyped) {
     Open();
-    Type(QString::fromUtf8("a€ßЖb"));
-    EXPECT_EQ(prompt->ui().passwordBox->text(), QString::fromUtf8("a€ßb"));
-    prompt->ui().passwordBox->clear();
     Type(QString(300, 'x'));
     EXPECT_EQ(prompt->ui().passwordBox->text().size(), 254);
     prompt->Cancel();
