@@ -26,11 +26,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener, HelpAccess help)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face-hurt.bmp")));
     for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) {
-        platform::MakePasswordBox(box);
-        box->setMaxLength(static_cast<int>(kMaxPasswordLength));
-        // Every character typed shows as an asterisk, one that Windows-1252 lacks too: Okay refuses it, where
-        // a box that dropped it would store a shorter password, or none, without a word.
-        box->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), box, true));
+        platform::MakePasswordBox(box, static_cast<int>(kMaxPasswordLength));
     }
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);

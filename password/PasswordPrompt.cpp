@@ -34,12 +34,7 @@ PasswordPrompt::PasswordPrompt(platform::SaverWindow& saverWindow, std::function
     ui_->setupUi(this);
     setFixedSize(size());
     setAttribute(Qt::WA_DeleteOnClose);
-    platform::MakePasswordBox(ui_->passwordBox);
-    ui_->passwordBox->setMaxLength(static_cast<int>(kMaxPasswordLength));
-    // Every character typed shows as an asterisk, one that Windows-1252 lacks too: such an entry is no
-    // password, where a box that dropped the character would take what is left of it.
-    ui_->passwordBox->setValidator(
-        new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), this, true));
+    platform::MakePasswordBox(ui_->passwordBox, static_cast<int>(kMaxPasswordLength));
     connect(ui_->okayButton, &QPushButton::clicked, this, &PasswordPrompt::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &PasswordPrompt::Cancel);
     timer_.setInterval(timeout);

@@ -1,5 +1,6 @@
 #include "platform/forms/QtWindow.h"
 
+#include "platform/forms/AnsiText.h"
 #include "platform/forms/DrawnTitle.h"
 #include "platform/process/CoreFiles.h"
 
@@ -313,12 +314,14 @@ void HideAndReturnTo(QWidget* dialog, QWidget* opener) {
     ReturnTo(opener);
 }
 
-void MakePasswordBox(QLineEdit* box) {
+void MakePasswordBox(QLineEdit* box, int maxLength) {
     // A password typed here may stay in the program's memory after the box is gone: a crash from now on
     // leaves no core file that holds it.
     KeepOutOfCoreFiles();
     box->setStyle(ApplicationWide<AsteriskStyle>("vemosssAsteriskStyle"));
     box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(maxLength);
+    box->setValidator(new PasswordValidator(maxLength, box));
     box->installEventFilter(ApplicationWide<NoAltText>("vemosssNoAltText"));
 }
 

@@ -120,6 +120,27 @@ TEST_F(Input, ACharacterWindows1252LacksIsNotDroppedFromTheEntry) {
     EXPECT_EQ(p->Wait(kPatience), 0) << "the password itself still ends the saver";
 }
 
+// A password copied with its line's end (from a terminal, a file) and pasted with Ctrl+V: the box takes the
+// line, where it refused the paste whole and showed nothing.
+TEST_F(Input, APasswordPastedWithItsLineEndIsTakenAsItsLine) {
+    ASSERT_TRUE(OnPath("xclip")) << "xclip (one of scripts/dev's test packages) is not installed";
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.dir.Write("copied", "ab\n");
+    // xclip holds the clipboard in the foreground until it is killed, with the test.
+    Process clipboard({"xclip", "-quiet", "-selection", "clipboard", "-i", saver.dir.File("copied")},
+                      saver.Env());
+    ASSERT_TRUE(WaitUntil([&] {
+        return e2e::Run({"xclip", "-o", "-selection", "clipboard"}, saver.Env(), 5s).output == "ab\n";
+    })) << "the clipboard holds the copied line";
+    saver.Xdotool({"key", "x"});
+    ASSERT_TRUE(WaitForPrompt());
+    saver.Xdotool({"key", "ctrl+v"});
+    ASSERT_TRUE(saver.WaitForEventsHandled() || !p->Running());
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the pasted password ended the saver";
+    EXPECT_TRUE(ExitLogged()) << saver.Log();
+}
+
 // As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password.
 TEST_F(Input, AltKeysTypeNothingIntoThePassword) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -159,6 +161,34 @@ TEST_F(Prompt, ACharacterWindows1252LacksShowsAndIsRefused) {
         prompt->Cancel();
         HandleDeletions();
     }
+}
+
+// A password copied with its line's end (from a terminal, a file) pastes as the line: refused whole, it
+// left the box as it was without a word. What stands after the cursor stays.
+TEST_F(Prompt, APasteKeepsWhatComesBeforeItsFirstLineBreak) {
+    struct Case {
+        const char *before, *pasted;
+    };
+    for (const Case& c : {Case{"", "Secret\n"}, Case{"", "Secret\r\n"}, Case{"", "Secret\nmore\n"},
+                          Case{"Se", "cret\r\nmore"}}) {
+        SCOPED_TRACE(c.pasted);
+        Open();
+        QLineEdit* box = prompt->ui().passwordBox;
+        Type(QString::fromUtf8(c.before));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "Secret");
+        prompt->Cancel();
+        HandleDeletions();
+    }
+    Open();
+    Type("Sret");
+    prompt->ui().passwordBox->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText("ec\n");
+    QTest::keyClick(prompt->ui().passwordBox, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(prompt->ui().passwordBox->text(), "Secret") << "what stood after the cursor stays";
+    QGuiApplication::clipboard()->clear();
+    EXPECT_THROW(prompt->Okay(), fake::ProcessEnded);
 }
 
 TEST_F(Prompt, AtMost254CharactersCanBeTyped) {
