@@ -45,14 +45,16 @@ public:
 };
 
 // A Windows password box takes no Alt+key as text: the key goes to the window's menu, or nowhere. Ctrl+Alt
-// (AltGr on Windows) and AltGr here still type their characters.
-class NoAltText final : public QObject {
+// (AltGr on Windows) and AltGr here still type their characters. Super+key is the desktop's shortcut (the
+// prompt holds the keyboard, so none runs): it types nothing either.
+class NoShortcutText final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers held = key->modifiers();
-        return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !key->text().isEmpty();
+        if (key->text().isEmpty()) return false;
+        return ((held & Qt::AltModifier) && !(held & Qt::ControlModifier)) || (held & Qt::MetaModifier);
     }
 };
 
@@ -322,7 +324,7 @@ void MakePasswordBox(QLineEdit* box, int maxLength) {
     box->setEchoMode(QLineEdit::Password);
     box->setMaxLength(maxLength);
     box->setValidator(new PasswordValidator(maxLength, box));
-    box->installEventFilter(ApplicationWide<NoAltText>("vemosssNoAltText"));
+    box->installEventFilter(ApplicationWide<NoShortcutText>("vemosssNoShortcutText"));
 }
 
 } // namespace platform

@@ -141,12 +141,14 @@ TEST_F(Input, APasswordPastedWithItsLineEndIsTakenAsItsLine) {
     EXPECT_TRUE(ExitLogged()) << saver.Log();
 }
 
-// As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password.
-TEST_F(Input, AltKeysTypeNothingIntoThePassword) {
+// As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password. Nor
+// does reaching for a desktop shortcut (Super+L, Super+E), which the prompt's hold on the keyboard keeps
+// from the desktop.
+TEST_F(Input, AltAndSuperKeysTypeNothingIntoThePassword) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"key", "x"});
     ASSERT_TRUE(WaitForPrompt());
-    saver.Xdotool({"key", "--delay", "30", "alt+space", "alt+a", "alt+F4"});
+    saver.Xdotool({"key", "--delay", "30", "alt+space", "alt+a", "alt+F4", "super+l", "super+e"});
     saver.Xdotool({"type", "--delay", "30", "AB"});
     saver.Xdotool({"key", "Return"});
     EXPECT_EQ(p->Wait(kPatience), 0) << "the password alone was typed";
