@@ -104,6 +104,7 @@ TEST_F(Input, AProtectionOfTwoAsksAtAKeyButNotAtMovesAndTakesAnEmptyEntry) {
 // A character that Windows-1252 lacks (typed on a Cyrillic layout) is part of the entry, which then is no
 // password: dropping it would leave "ab", the password.
 TEST_F(Input, ACharacterWindows1252LacksIsNotDroppedFromTheEntry) {
+    ASSERT_TRUE(MapOnSpareKeys(x.Display(), {"Cyrillic_zhe"}));
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"key", "x"});
     auto prompt = WaitForPrompt();

@@ -134,6 +134,7 @@ namespace {
 TEST_F(SettingsWindow, ChangePasswordRefusesANewPasswordWindows1252Lacks) {
     const std::string before = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
     saver.Ini(before);
+    ASSERT_TRUE(MapOnSpareKeys(x.Display(), {"Greek_alpha", "Greek_beta", "Greek_gamma", "Greek_delta"}));
     auto p = saver.Start({"/c"});
     auto window = saver.WaitForWindow();
     ASSERT_TRUE(window) << p->Stderr();
