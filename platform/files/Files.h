@@ -6,6 +6,7 @@
 #include "platform/interface/Result.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -35,6 +36,9 @@ std::string OnDiskName(const std::string& path);
 // Why StatRegularFile said no, for a file of `kind` ("sound", "music"): "PATH: no such KIND file", or what
 // is there instead of a regular file ("PATH: a FIFO, not a regular file").
 std::string NotRegularReason(const std::string& path, std::string_view kind);
+// Why StatRegularFile said no when something is there: what it is instead ("PATH: a FIFO, not a regular
+// file"), or why it cannot be looked at; nothing when no file of that name exists.
+std::optional<std::string> ThereButNotRegular(const std::string& path);
 
 // How much of each kind of file the program will read: far above any real file of that kind, far below
 // what would exhaust memory. A larger file is one that cannot be used.

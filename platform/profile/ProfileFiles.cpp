@@ -89,6 +89,10 @@ void ProfileFiles::ReportTooLarge(const std::string& path) {
     if (reported_.insert(path).second && report_) report_(TooLargeWhy(path));
 }
 
+void ProfileFiles::ReportUnread(const std::string& path, const std::string& why) {
+    if (reported_.insert(path).second && report_) report_(why + ": the settings there are read as missing");
+}
+
 const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     auto it = known_.find(file);
     if (it == known_.end()) it = known_.emplace(std::string(file), Known{}).first;
@@ -105,7 +109,13 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     if (k.path.empty() || !StatRegularFile(k.path, &stamp)) {
         k.path = Resolve(file);
         k.loaded = false;
-        if (!StatRegularFile(k.path, &stamp)) return nullptr;
+        if (!StatRegularFile(k.path, &stamp)) {
+            // Once said, not looked at again: the saver reads at every tick.
+            if (!reported_.contains(k.path))
+                if (const std::optional<std::string> why = ThereButNotRegular(k.path))
+                    ReportUnread(k.path, *why);
+            return nullptr;
+        }
     }
     if (k.loaded && k.stamp == stamp) return &k.index;
     if (static_cast<unsigned long long>(stamp.size) > limits::kProfile) {
@@ -116,7 +126,10 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
         // One that cannot be read now (or grew past the limit meanwhile) reads as missing until it changes
         // again, as on Windows; the next write says why it cannot replace it.
         const Result<std::string> read = ReadWholeFile(k.path, limits::kProfile);
-        if (!read) return nullptr;
+        if (!read) {
+            ReportUnread(k.path, read.reason());
+            return nullptr;
+        }
         DecodedProfile decoded = DecodeProfile(read.value());
         k.unicode = decoded.encoding != ProfileEncoding::Ansi;
         // Unicode text is parsed as it is, its names and values then made ANSI text: a NUL in the file

@@ -27,13 +27,15 @@ struct ProfileWrite {
 
 // Every read asks the file again: a file that has not changed since the last read (same inode, size and
 // times) is not read and parsed again, so a value written by another process is seen by the next read.
+// Anything but a regular file reads as missing, and is never opened: a FIFO would block the reader.
 // A file with a byte-order mark holds Unicode text: the routines see it as ANSI text (Cp1252.h), which
 // carries the characters Windows-1252 lacks, and write it back in its own encoding. A file larger than
 // limits::kProfile reads as missing and is never rewritten. Writers take turns through a lock file beside
 // the file (".NAME.lock"); readers never wait for it.
 class ProfileFiles {
 public:
-    // `report` hears, once for each file, of a file too large to use.
+    // `report` hears, once for each file, of a file too large to use, of something other than a file in its
+    // place (a FIFO, a device, a folder), and of one that cannot be read.
     explicit ProfileFiles(std::function<void(std::string_view)> report = {});
 
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
@@ -82,6 +84,7 @@ private:
     const ProfileIndex* Index(std::string_view file);
     Status Replace(const std::string& path, const std::vector<Assignment>& writes);
     void ReportTooLarge(const std::string& path);
+    void ReportUnread(const std::string& path, const std::string& why);
 
     std::function<void(std::string_view)> report_;
     std::map<std::string, Known, std::less<>> known_;

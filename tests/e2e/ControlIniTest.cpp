@@ -11,6 +11,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -139,6 +140,31 @@ TEST_F(ProfileFile, AHugeControlIniIsUnusedNeverRewrittenAndSaidOnce) {
     EXPECT_TRUE(settings->Running()) << "the edits are not lost";
     EXPECT_TRUE(Temporaries().empty());
     settings->Signal(SIGKILL);
+}
+
+// A FIFO that nobody writes, where control.ini should be: the saver and the settings dialog read it as
+// missing without waiting on it, and say so once.
+TEST_F(ProfileFile, AFifoAsControlIniIsSaidOnceAndWaitedForByNoOne) {
+    const std::string path = saver.dir.File("control.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string said = path + ": a FIFO, not a regular file: the settings there are read as missing";
+
+    auto running = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << "the built-in face moves: " << running->Stderr();
+    running->Signal(SIGTERM);
+    EXPECT_TRUE(running->Wait(kPatience));
+    EXPECT_EQ(Count(running->Stderr(), said), 1u) << running->Stderr();
+
+    auto settings = saver.StartSettings();
+    EXPECT_TRUE(WaitUntil([&] { return Count(settings->Stderr(), said) == 1; })) << settings->Stderr();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(saver.WaitForWindowNamed("^Options not saved$")) << "the failed save says so";
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Options not saved$"); }));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_EQ(settings->Wait(kPatience), 0) << "the dialog still ends at Esc";
+    EXPECT_EQ(Count(settings->Stderr(), said), 1u) << settings->Stderr();
+    EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTidiesUp) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,39 @@ TEST_F(ProfileFilesTest, MissingFileGivesTheDefault) {
     EXPECT_EQ(profiles.GetPrivateProfileString("s", "k", "dflt", buffer, sizeof buffer, "control.ini"), 4);
     EXPECT_STREQ(buffer, "dflt");
     EXPECT_EQ(profiles.GetPrivateProfileInt("s", "k", 7, "control.ini"), 7);
+}
+
+// Something other than a file where control.ini should be reads as missing, without opening it (a FIFO
+// would block), and is said once, naming what it is.
+TEST_F(ProfileFilesTest, AFifoADeviceOrAFolderAsTheFileReadsAsMissingAndIsSaidOnce) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a character device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir windows;
+        ScopedEnv inner("VEMOSSS_WINDIR", windows.path());
+        reported.clear();
+        c.make(windows.File("control.ini"));
+        char buffer[255];
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(
+                profiles.GetPrivateProfileString("s", "k", "dflt", buffer, sizeof buffer, "control.ini"), 4);
+            EXPECT_EQ(profiles.GetPrivateProfileInt("s", "k", 7, "control.ini"), 7);
+        }
+        ASSERT_EQ(reported.size(), 1u) << "said once";
+        EXPECT_EQ(reported[0], windows.File("control.ini") + ": " + c.what +
+                                   ", not a regular file: the settings there are read as missing");
+    }
+    reported.clear();
+    EXPECT_EQ(Read("s", "k"), "");
+    EXPECT_TRUE(reported.empty()) << "a file that is not there yet is not a problem";
 }
 
 TEST_F(ProfileFilesTest, WriteKeepsEveryForeignByte) {
