@@ -71,8 +71,9 @@ TEST_F(ProfileFile, AFileWithAByteOrderMarkKeepsItsFirstSectionAndItsEncoding) {
 }
 
 // OK without edits writes every option; what nobody edited goes back as it was, line for line and byte for
-// byte: blanks, tabs and quotes as the user spelt them, and in a Unicode file names that Windows-1252
-// cannot hold. The saver then finds the picture under that name.
+// byte: blanks, tabs and quotes as the user spelt them, and in a Unicode file (or one in UTF-8 without a
+// byte-order mark, as Linux editors write) names that Windows-1252 cannot hold. The saver then finds the
+// picture under that name.
 TEST_F(ProfileFile, OkWithoutEditsLeavesEveryLineAsItWasUnicodeNamesIncluded) {
     const std::string picture = saver.dir.File("\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC.bmp"); // Ωmega 日本
     QImage face(100, 125, QImage::Format_RGB32);
@@ -97,7 +98,7 @@ TEST_F(ProfileFile, OkWithoutEditsLeavesEveryLineAsItWasUnicodeNamesIncluded) {
     };
     const std::string ansi = section("C:\\WINDOWS\\CAF\xC9.BMP", "C:\\\x93Z\x81\x94.WAV");
     for (const std::string& before :
-         {"\xEF\xBB\xBF" + unicode, utf16(unicode, true), utf16(unicode, false), ansi}) {
+         {"\xEF\xBB\xBF" + unicode, utf16(unicode, true), utf16(unicode, false), unicode, ansi}) {
         saver.Ini(before);
         auto p = saver.StartSettings();
         saver.Xdotool({"key", "Return"});

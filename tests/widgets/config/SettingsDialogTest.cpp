@@ -420,6 +420,35 @@ TEST_F(Settings, StoredTextIsWindows1252AndUneditedValuesGoBackByteForByte) {
     EXPECT_EQ(f.sys.Setting("Picture"), "/pictures/na\xEFve.bmp");
 }
 
+// A control.ini written on Linux without a byte-order mark holds names in UTF-8, as the file system spells
+// them and as the saver finds them: the dialog shows them so, not as the Windows-1252 characters of their
+// bytes, and keeps them when nobody edits them.
+TEST_F(Settings, UnmarkedUtf8NamesShowAsTheFilesAreNamed) {
+    const std::string picture = "/home/ann/Bilder/\xD0\x96\xD1\x83\xD0\xBA caf\xC3\xA9.bmp"; // Жук café
+    const std::string music = "/home/ann/Musik/\xC3\x9C"
+                              "ber.mid";                              // Über
+    const std::string pattern = "/home/ann/Bilder/M\xC3\xBCster.bmp"; // Müster
+    Open({{"Picture", picture},
+          {"Picture2", "/tmp/\xE2\x82\xAC.bmp"},
+          {"Sound", "/tmp/\xC3\xA4.wav"},
+          {"Background Music", "MIDI"},
+          {"Background Music File", music},
+          {"Colour", "Pattern"},
+          {"Pattern File", pattern}});
+    EXPECT_EQ(ui().pictureLabel->text(), QString::fromUtf8("/home/ann/Bilder/Жук café.bmp"));
+    EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("/tmp/€.bmp"));
+    EXPECT_EQ(ui().soundLabel->text(), QString::fromUtf8("/tmp/ä.wav"));
+    EXPECT_EQ(ui().musicFileLabel->text(), QString::fromUtf8("/home/ann/Musik/Über.mid"));
+    EXPECT_EQ(ui().colourSwatch->text(), QString::fromUtf8("/home/ann/Bilder/Müster.bmp"));
+    ui().okButton->click();
+    ASSERT_EQ(ended, 1);
+    EXPECT_EQ(f.sys.Setting("Picture"), picture);
+    EXPECT_EQ(f.sys.Setting("Picture2"), "/tmp/\xE2\x82\xAC.bmp");
+    EXPECT_EQ(f.sys.Setting("Sound"), "/tmp/\xC3\xA4.wav");
+    EXPECT_EQ(f.sys.Setting("Background Music File"), music);
+    EXPECT_EQ(f.sys.Setting("Pattern File"), pattern);
+}
+
 // A Unicode control.ini can name what Windows-1252 lacks: the dialog shows such names, keeps them when
 // nobody edits them, and takes them from the chooser.
 TEST_F(Settings, AUnicodeFileKeepsNamesThatWindows1252Lacks) {
