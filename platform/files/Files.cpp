@@ -59,6 +59,11 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     return true;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(OnDiskName(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool StatBlockDevice(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);

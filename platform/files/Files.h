@@ -31,6 +31,8 @@ std::string OnDiskName(const std::string& path);
 
 // Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.
 [[nodiscard]] bool StatRegularFile(const std::string& path, FileStamp* stamp);
+// Whether `path` itself is a symbolic link. Never opens it.
+[[nodiscard]] bool IsSymbolicLink(const std::string& path);
 // Whether `path` is a block device (following links), such as a CD drive. Never opens it.
 [[nodiscard]] bool StatBlockDevice(const std::string& path);
 // Why StatRegularFile said no, for a file of `kind` ("sound", "music"): "PATH: no such KIND file", or what

@@ -109,6 +109,7 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     if (k.path.empty() || !StatRegularFile(k.path, &stamp)) {
         k.path = Resolve(file);
         k.loaded = false;
+        k.linked = IsSymbolicLink(k.path);
         if (!StatRegularFile(k.path, &stamp)) {
             // Once said, not looked at again: the saver reads at every tick.
             if (!reported_.contains(k.path))
@@ -118,6 +119,7 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
         }
     }
     if (k.loaded && k.stamp == stamp) return &k.index;
+    k.linked = IsSymbolicLink(k.path);
     if (static_cast<unsigned long long>(stamp.size) > limits::kProfile) {
         ReportTooLarge(k.path);
         k.unicode = false;
@@ -225,6 +227,11 @@ bool ProfileFiles::HoldsUnicode(std::string_view file) {
     if (!Index(file)) return false;
     auto it = known_.find(file);
     return it != known_.end() && it->second.unicode;
+}
+
+bool ProfileFiles::ReadThroughLink(std::string_view file) const {
+    auto it = known_.find(file);
+    return it != known_.end() && it->second.linked;
 }
 
 Status ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {

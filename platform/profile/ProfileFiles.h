@@ -59,6 +59,9 @@ public:
 
     // Whether `file` holds Unicode text, so that its values may carry characters Windows-1252 lacks.
     bool HoldsUnicode(std::string_view file);
+    // Whether `file` was last read through a symbolic link: the file it names changes where a watch of the
+    // folder that holds the link does not hear of it.
+    bool ReadThroughLink(std::string_view file) const;
 
     // How long a writer waits for another one to finish before it fails.
     void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
@@ -74,6 +77,7 @@ private:
         FileStamp stamp;
         bool loaded = false;
         bool unicode = false;
+        bool linked = false; // `path` is a symbolic link
         ProfileIndex index;
     };
     using Assignment = ProfileWrite;

@@ -168,6 +168,23 @@ TEST_F(ProfileFile, AFifoAsControlIniIsSaidOnceAndWaitedForByNoOne) {
     EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
 }
 
+// control.ini as a link to a file kept in another folder: a change of that file reaches the running saver
+// at its next read, as a change of control.ini itself does.
+TEST_F(ProfileFile, AChangeOfTheFileThatALinkedControlIniNamesReachesTheRunningSaver) {
+    TempDir elsewhere;
+    const std::string settings = "[Screen Saver.Vemo's]\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n";
+    elsewhere.Write("saver.ini", settings + "Ignore Keyboard=True\r\n");
+    std::filesystem::create_symlink(elsewhere.File("saver.ini"), saver.dir.File("control.ini"));
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    saver.Xdotool({"key", "a"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    ASSERT_TRUE(p->Running()) << "keys are ignored";
+    elsewhere.Write("saver.ini", settings + "Ignore Keyboard=False\r\n");
+    saver.Xdotool({"key", "a"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the key ended the saver";
+}
+
 TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTidiesUp) {
     // A big file makes the save slow enough to be caught in the middle.
     std::string filler = "[Filler]\r\n";
