@@ -256,6 +256,10 @@ Status ProfileFiles::Replace(const std::string& path, const std::vector<Assignme
     if (Status applied = ApplyWrites(decoded, writes); !applied) return applied;
     std::string after = EncodeProfile(decoded);
     if (after == bytes && !bytes.empty()) return Ok(); // every value was already stored: the file stays
+    // Grown past the limit, the file would read as missing from then on, every setting in it lost.
+    if (after.size() > limits::kProfile)
+        return Fail(file.Path() + " would grow larger than the " + std::to_string(limits::kProfile >> 20) +
+                    " MiB a profile file may hold: not written");
     return file.Commit(after);
 }
 

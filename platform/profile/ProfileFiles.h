@@ -30,8 +30,8 @@ struct ProfileWrite {
 // Anything but a regular file reads as missing, and is never opened: a FIFO would block the reader.
 // A file with a byte-order mark holds Unicode text: the routines see it as ANSI text (Cp1252.h), which
 // carries the characters Windows-1252 lacks, and write it back in its own encoding. A file larger than
-// limits::kProfile reads as missing and is never rewritten. Writers take turns through a lock file beside
-// the file (".NAME.lock"); readers never wait for it.
+// limits::kProfile reads as missing and is never rewritten, and a write that would make it so fails. Writers
+// take turns through a lock file beside the file (".NAME.lock"); readers never wait for it.
 class ProfileFiles {
 public:
     // `report` hears, once for each file, of a file too large to use, of something other than a file in its

@@ -185,6 +185,29 @@ TEST_F(ProfileFile, AChangeOfTheFileThatALinkedControlIniNamesReachesTheRunningS
     EXPECT_EQ(p->Wait(kPatience), 0) << "the key ended the saver";
 }
 
+// A save that would take control.ini past the size a profile file may hold is refused and said: the file
+// would read as missing from then on, and every setting in it would be lost to the saver.
+TEST_F(ProfileFile, ASaveThatWouldGrowControlIniPastItsLimitIsRefusedAndTheSettingsStay) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nColour=255\r\nMethod=Random\r\n");
+    const std::string path = saver.dir.File("control.ini");
+    const std::uintmax_t size = (16u << 20) - 4;
+    std::filesystem::resize_file(path, size); // sparse
+    auto settings = saver.StartSettings();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(saver.WaitForWindowNamed("^Options not saved$")) << "the failed save says so";
+    EXPECT_EQ(std::filesystem::file_size(path), size) << "the file is as it was";
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Options not saved$"); }));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_EQ(settings->Wait(kPatience), 0) << settings->Stderr();
+    EXPECT_TRUE(Temporaries().empty());
+
+    auto running = saver.Start({"/s"});
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(255, 0, 0), 80)) << "the stored red background is still read";
+    running->Signal(SIGTERM);
+    EXPECT_TRUE(running->Wait(kPatience));
+}
+
 TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTidiesUp) {
     // A big file makes the save slow enough to be caught in the middle.
     std::string filler = "[Filler]\r\n";

@@ -408,6 +408,22 @@ TEST_F(ProfileFilesTest, AFileOverTheLimitReadsAsMissingAndIsNeverRewritten) {
     EXPECT_TRUE(Temporaries().empty());
 }
 
+// A write that would take the file past the limit fails: the file would read as missing from then on.
+TEST_F(ProfileFilesTest, AWriteThatWouldGrowTheFilePastTheLimitFailsAndKeepsIt) {
+    const std::string head = "[s]\r\nk=v\r\n";
+    dir.Write("control.ini", head);
+    std::filesystem::resize_file(dir.File("control.ini"), platform::limits::kProfile - 4);
+    std::string error;
+    EXPECT_EQ(Write("k", "a longer value", &error), 0);
+    EXPECT_NE(error.find("would grow larger than the 16 MiB"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(dir.File("control.ini")), platform::limits::kProfile - 4);
+    EXPECT_EQ(Read("s", "k"), "v") << "the settings are still read";
+    EXPECT_EQ(Write("k", "w"), 1) << "a write the file can hold is made";
+    EXPECT_EQ(Read("s", "k"), "w");
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(Temporaries().empty());
+}
+
 TEST_F(ProfileFilesTest, ABatchReplacesTheFileOnceWithAllItsWrites) {
     dir.Write("control.ini", "[s]\nk=1\n");
     profiles.BeginWrites();
