@@ -1,5 +1,6 @@
 // The settings dialog on Qt's offscreen platform, against the recording fake.
 #include "config/SettingsDialog.h"
+#include "config/SettingsOptions.h"
 #include "platform/forms/MessageBox.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_SettingsDialog.h"
@@ -57,6 +58,7 @@ TEST_F(Settings, TheDesignShowsTheCaptionsThatSavingKnows) {
     };
     for (const auto& [label, text] : designed)
         EXPECT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
+    EXPECT_EQ(ui().speedBox->maxLength(), static_cast<int>(kSpeedBoxLength)) << "opening fits the box";
 }
 
 TEST_F(Settings, OpeningAnEmptySection) {
@@ -134,6 +136,11 @@ TEST_F(Settings, OpeningEdgeValuesTable) {
         {"Speed", "abc", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
         {"Speed", "100", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
         {"Speed", "150", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
+        // A fraction is shown rounded as the saver rounds it (halves to the even neighbour), never cut.
+        {"Speed", "7.5", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "8"); }},
+        {"Speed", "12.5", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "12"); }},
+        {"Speed", "49.7", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
+        {"Speed", "0.6", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
         {"Time4Pic2", "0", [](auto& u) { EXPECT_EQ(u.secondsBox->text(), "1"); }},
         {"Background Music", "MIDI", [](auto& u) { EXPECT_TRUE(u.musicFileButton->isEnabled()); }},
         {"Background Music", "CD Audio",
