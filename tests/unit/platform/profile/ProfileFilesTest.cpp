@@ -135,6 +135,38 @@ TEST_F(ProfileFilesTest, AFifoADeviceOrAFolderAsTheFileReadsAsMissingAndIsSaidOn
     EXPECT_TRUE(reported.empty()) << "a file that is not there yet is not a problem";
 }
 
+// A file that this account may not read, or that lies in a folder it may not search, reads as missing and
+// is said once with why.
+TEST_F(ProfileFilesTest, AFileThatCannotBeReadIsSaidOnceWithWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "the files are made unreadable to another account, as root";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    for (const char* folder : {"open", "shut"}) std::filesystem::create_directory(dir.File(folder));
+    dir.Write("open/control.ini", "[s]\r\nk=v\r\n");
+    dir.Write("shut/control.ini", "[s]\r\nk=v\r\n");
+    std::filesystem::permissions(dir.File("open"), std::filesystem::perms(0755));
+    std::filesystem::permissions(dir.File("open/control.ini"), std::filesystem::perms(0600));
+    std::filesystem::permissions(dir.File("shut"), std::filesystem::perms(0700));
+    const int status = InChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
+        for (const char* folder : {"open", "shut"}) {
+            ScopedEnv windows("VEMOSSS_WINDIR", dir.File(folder));
+            std::vector<std::string> said;
+            platform::ProfileFiles reader{[&](std::string_view m) { said.emplace_back(m); }};
+            char buffer[255];
+            for (int read = 0; read < 3; ++read)
+                if (reader.GetPrivateProfileString("s", "k", "dflt", buffer, sizeof buffer, "control.ini") !=
+                    4)
+                    return 3;
+            if (said != std::vector<std::string>{"cannot read " + dir.File(folder) +
+                                                 "/control.ini: Permission "
+                                                 "denied: the settings there are read as missing"})
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "2: no other account; 3: not read as missing; 4: not said once as it should be";
+}
+
 TEST_F(ProfileFilesTest, WriteKeepsEveryForeignByte) {
     const std::string before =
         "; made by hand\r\n[boot]\r\nshell=progman.exe\r\n\r\n[Screen Saver.Vemo's]\r\n"
