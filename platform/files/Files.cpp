@@ -179,4 +179,14 @@ std::string MatchNameInDirectory(const std::string& dir, const std::string& name
     return found;
 }
 
+std::string FindBareName(std::string_view name, const std::vector<std::string>& folders) {
+    std::string file(name);
+    if (file.empty() || file.find('/') != std::string::npos) return file;
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + MatchNameInDirectory(folder, file);
+        if (StatRegularFile(path, nullptr)) return path;
+    }
+    return file;
+}
+
 } // namespace platform

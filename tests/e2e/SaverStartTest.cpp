@@ -88,6 +88,31 @@ TEST_F(SaverStart, PatternFileIsTiledFromTheTopLeft) {
                                   << (wrong.empty() ? "" : wrong[0]);
 }
 
+// Names without a folder, as a hand-written control.ini holds them, are files beside it in the Windows
+// directory, in any letter case.
+TEST_F(SaverStart, BarePictureNamesAreFoundInTheWindowsDirectory) {
+    QImage picture(100, 60, QImage::Format_RGB32), tile(50, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 255, 0));
+    tile.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(saver.dir.File("face.bmp")), "BMP"));
+    ASSERT_TRUE(tile.save(QString::fromStdString(saver.dir.File("tile.bmp")), "BMP"));
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=FACE.BMP\r\nColour=Pattern\r\nPattern File=Tile.bmp\r\n"
+              "Method=Random\r\nSpeed=1\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    int blue = 0;
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(0, 0, 255), 80, &blue)) << blue << " blue pixels";
+    // The picture starts at a random height, perhaps cut off by the bottom edge, but always whole across.
+    QRect shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (shown = BoundsNear(saver.Screenshot(), qRgb(255, 255, 0), 8)).width() == 100;
+    })) << "the yellow picture shows "
+        << shown.width() << " x " << shown.height();
+    EXPECT_EQ(p->Stderr().find("no such picture file"), std::string::npos) << p->Stderr();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\n");
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
