@@ -81,8 +81,8 @@ std::string BaseNameOf(const std::string& path);
 std::string MatchNameInDirectory(const std::string& dir, const std::string& name);
 
 // Where a bare file name, as Windows settings hold them, is found: the first regular file of that name in
-// `folders`, in order (in each, without regard to ASCII letter case). A name with a folder, and a bare name
-// found nowhere, is given back as it is.
+// `folders`, in order (in each, without regard to ASCII letter case), else the first entry of that name of
+// another kind. A name with a folder, and a bare name found nowhere, is given back as it is.
 std::string FindBareName(std::string_view name, const std::vector<std::string>& folders);
 
 } // namespace platform

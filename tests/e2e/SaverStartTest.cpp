@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,15 +90,16 @@ TEST_F(SaverStart, PatternFileIsTiledFromTheTopLeft) {
 }
 
 // Names without a folder, as a hand-written control.ini holds them, are files beside it in the Windows
-// directory, in any letter case.
+// directory, in any letter case; a FIFO found there is said for what it is.
 TEST_F(SaverStart, BarePictureNamesAreFoundInTheWindowsDirectory) {
     QImage picture(100, 60, QImage::Format_RGB32), tile(50, 40, QImage::Format_RGB32);
     picture.fill(qRgb(255, 255, 0));
     tile.fill(qRgb(0, 0, 255));
     ASSERT_TRUE(picture.save(QString::fromStdString(saver.dir.File("face.bmp")), "BMP"));
     ASSERT_TRUE(tile.save(QString::fromStdString(saver.dir.File("tile.bmp")), "BMP"));
-    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=FACE.BMP\r\nColour=Pattern\r\nPattern File=Tile.bmp\r\n"
-              "Method=Random\r\nSpeed=1\r\n");
+    ASSERT_EQ(mkfifo(saver.dir.File("hurt.bmp").c_str(), 0600), 0);
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=FACE.BMP\r\nPicture2=HURT.BMP\r\nColour=Pattern\r\n"
+              "Pattern File=Tile.bmp\r\nMethod=Random\r\nSpeed=1\r\n");
     auto p = saver.Start({"/s"});
     ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
     int blue = 0;
@@ -108,9 +110,12 @@ TEST_F(SaverStart, BarePictureNamesAreFoundInTheWindowsDirectory) {
         return (shown = BoundsNear(saver.Screenshot(), qRgb(255, 255, 0), 8)).width() == 100;
     })) << "the yellow picture shows "
         << shown.width() << " x " << shown.height();
-    EXPECT_EQ(p->Stderr().find("no such picture file"), std::string::npos) << p->Stderr();
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(kPatience), 0);
+    EXPECT_EQ(p->Stderr().find("no such picture file"), std::string::npos) << p->Stderr();
+    EXPECT_NE(p->Stderr().find(saver.dir.File("hurt.bmp") + ": a FIFO, not a regular file"),
+              std::string::npos)
+        << p->Stderr();
 }
 
 TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {
