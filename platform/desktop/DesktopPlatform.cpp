@@ -33,6 +33,7 @@
 #include <ctime>
 #include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -145,8 +146,9 @@ int DesktopPlatform::GetPrivateProfileString(std::string_view section, std::stri
                                              std::string_view def, char* buffer, int size,
                                              std::string_view file) {
     if (!buffer || size <= 0) return 0;
-    AssignWindowsDirectoryPath(windowsDir_);
-    if (const std::string* kept = readCache_.Find(windowsDir_, section, key, def, size, file)) {
+    const bool tick = std::exchange(tickRead_, false);
+    if (!tick) AssignWindowsDirectoryPath(windowsDir_);
+    if (const std::string* kept = readCache_.Find(windowsDir_, section, key, def, size, file, tick)) {
         std::memcpy(buffer, kept->data(), kept->size());
         buffer[kept->size()] = '\0';
         return static_cast<int>(kept->size());
@@ -358,6 +360,7 @@ Status DesktopPlatform::DrawInto(std::uint32_t window) {
         connection, connection ? HostWindow(connection, window) : 0, std::make_unique<MciPlayer>());
     if (!hosted) return Fail(hosted.reason());
     hosted_ = true;
+    hosted.value()->OnTick([this](bool begins) { TickTold(begins); });
     hostedWindow_ = hosted.value().get();
     hostedToCreate_ = std::move(hosted).value();
     return Ok();
@@ -366,8 +369,20 @@ Status DesktopPlatform::DrawInto(std::uint32_t window) {
 std::unique_ptr<SaverWindow> DesktopPlatform::CreateSaverWindow() {
     if (hosted_) return std::move(hostedToCreate_);
     auto saver = std::make_unique<QtSaverWindow>(std::make_unique<MciPlayer>());
+    saver->OnTick([this](bool begins) { TickTold(begins); });
     saverWidget_ = saver.get();
     return saver;
+}
+
+// The saver reads "Method" first at each tick, so that a change takes effect at the next one. Once the event
+// loop waits on the read cache's watch, that read asks neither the watch nor the environment again: the
+// loop has just heard the watch, before the timer, and nothing sets a variable of the environment once the
+// program runs. A read per tick of a descriptor with nothing to say was most of the cost of a tick's read.
+void DesktopPlatform::TickTold(bool begins) {
+    tickRead_ = begins && watchHeard_;
+    if (watchHeard_ || !app_ || readCache_.Descriptor() < 0) return;
+    watchHeard_ = new QSocketNotifier(readCache_.Descriptor(), QSocketNotifier::Read, app_.get());
+    QObject::connect(watchHeard_, &QSocketNotifier::activated, watchHeard_, [this] { readCache_.Heard(); });
 }
 
 double DesktopPlatform::TimeOfDay() {

@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 class QApplication;
+class QSocketNotifier;
 class QTimer;
 
 namespace platform {
@@ -103,10 +104,14 @@ private:
     static void EndAtOnce(int status, void* platform);
     // Whether the toolkit's connection to the X display has broken.
     bool DisplayBroken() const;
+    // The saver window's tick begins (true) or has ended.
+    void TickTold(bool begins);
 
     ProfileFiles profiles_;
     ProfileReadCache readCache_;
-    std::string windowsDir_; // kept between reads for its storage
+    std::string windowsDir_;                // kept between reads for its storage
+    QSocketNotifier* watchHeard_ = nullptr; // the event loop's wait on the read cache's watch, once it runs
+    bool tickRead_ = false;                 // the next read is the first of a tick
     Status lastProfileWrite_;
     ScreenSaverInhibitor inhibitor_;
     AudioSession audio_;

@@ -103,7 +103,7 @@ void DirectoryWatch::Arm() {
 }
 
 bool DirectoryWatch::Changed() {
-    if (!usable_) return true;
+    // Read even when it cannot be trusted: a loop waiting on the descriptor would otherwise wake for ever.
     bool changed = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {

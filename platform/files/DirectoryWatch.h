@@ -25,6 +25,11 @@ public:
     const std::string& Directory() const { return dir_; }
     // Whether something may have changed since the last call (or since Watch). Watching goes on.
     bool Changed();
+    // Readable while the watch has something to say, so that an event loop can wait on it (and call
+    // Changed, which takes in all it says); -1 before the first Watch.
+    int Descriptor() const { return fd_; }
+    // False while every Changed says true: the directory cannot be watched.
+    bool Usable() const { return usable_; }
 
 private:
     struct Step {

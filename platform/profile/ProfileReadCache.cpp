@@ -4,7 +4,7 @@ namespace platform {
 
 const std::string* ProfileReadCache::Find(std::string_view windowsDir, std::string_view section,
                                           std::string_view key, std::string_view def, int size,
-                                          std::string_view file) {
+                                          std::string_view file, bool watchJustHeard) {
     // A bare file name lives in the Windows directory; a path names a file elsewhere, not watched.
     if (file.find('/') != std::string_view::npos) return nullptr;
     if (windowsDir != watch_.Directory()) {
@@ -13,7 +13,7 @@ const std::string* ProfileReadCache::Find(std::string_view windowsDir, std::stri
         return nullptr;
     }
     if (!watching_) return nullptr;
-    if (watch_.Changed()) {
+    if (watchJustHeard ? !watch_.Usable() : watch_.Changed()) {
         entries_.clear();
         return nullptr;
     }
@@ -21,6 +21,10 @@ const std::string* ProfileReadCache::Find(std::string_view windowsDir, std::stri
         if (e.size == size && e.key == key && e.section == section && e.file == file && e.def == def)
             return &e.value;
     return nullptr;
+}
+
+void ProfileReadCache::Heard() {
+    if (watch_.Changed()) entries_.clear();
 }
 
 void ProfileReadCache::Keep(std::string_view section, std::string_view key, std::string_view def, int size,

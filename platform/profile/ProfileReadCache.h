@@ -17,13 +17,20 @@ class ProfileReadCache {
 public:
     // What GetPrivateProfileString gave for these arguments when `windowsDir` was the Windows directory,
     // if nothing there has changed since; null otherwise. Allocates nothing while the values hold.
+    // `watchJustHeard`: the caller's event loop has just waited on Descriptor() and called Heard if it was
+    // readable, so the watch need not be asked again (a read of it is most of the cost of a kept value).
     const std::string* Find(std::string_view windowsDir, std::string_view section, std::string_view key,
-                            std::string_view def, int size, std::string_view file);
+                            std::string_view def, int size, std::string_view file,
+                            bool watchJustHeard = false);
     // Keeps what a read gave, when Find has just been asked the same and the directory is watched.
     void Keep(std::string_view section, std::string_view key, std::string_view def, int size,
               std::string_view file, std::string_view value);
     // This program wrote: what it kept may be stale, and the watch may hear of it only later.
     void Forget() { entries_.clear(); }
+    // Readable when the watch has something to say; -1 before the first Find.
+    int Descriptor() const { return watch_.Descriptor(); }
+    // The descriptor was readable: what the watch says is taken in, and kept values it touches go.
+    void Heard();
 
 private:
     struct Entry {

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -23,6 +24,9 @@ public:
     PictureHolder& SparePicture() override { return spare_; }
     PictureHolder& PatternPicture() override { return pattern_; }
     MMControl& MusicPlayer() override { return *music_; }
+    // Told true just before each tick (the event loop has then just waited on everything it watches and
+    // delivered what it heard), and false after it.
+    void OnTick(std::function<void(bool begins)> told) { tickTold_ = std::move(told); }
 
 protected:
     // From here on the pictures are drawn on the X server through `canvas`.
@@ -49,6 +53,7 @@ protected:
 
 private:
     std::unique_ptr<MMControl> music_;
+    std::function<void(bool)> tickTold_;
     QTimer animationTimer_;
 };
 

@@ -166,13 +166,13 @@ void XcbCanvas::CheckConnection() {
 
 const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
     const auto& image = holder.Image();
-    const bool showsBackColor = !image || image->hasAlphaChannel();
-    const std::uint32_t back = showsBackColor ? holder.BackColor() : 0;
     const int width = std::max(1, holder.Width()), height = std::max(1, holder.Height());
     for (const auto& entry : uploaded_)
-        if (entry->image == image && entry->backColor == back && entry->width == width &&
-            entry->height == height)
+        if (entry->image == image && entry->width == width && entry->height == height &&
+            entry->backColor == (entry->showsBackColor ? holder.BackColor() : 0))
             return *entry;
+    const bool showsBackColor = !image || image->hasAlphaChannel();
+    const std::uint32_t back = showsBackColor ? holder.BackColor() : 0;
 
     // Pictures that no holder shows any more give their pixmaps back.
     std::erase_if(uploaded_, [this](const std::unique_ptr<Uploaded>& entry) {
@@ -181,8 +181,8 @@ const XcbCanvas::Uploaded& XcbCanvas::Find(const PictureHolder& holder) {
         if (entry->pixmap == tile_) tile_ = 0; // its name may come back for another picture
         return true;
     });
-    auto entry =
-        std::make_unique<Uploaded>(Uploaded{image, back, width, height, xcb_generate_id(connection_)});
+    auto entry = std::make_unique<Uploaded>(
+        Uploaded{image, back, width, height, xcb_generate_id(connection_), showsBackColor});
     // Made for the root window: a tick may draw before the canvas learns that the toolkit has replaced its
     // window (topmost), and a pixmap made for a window that is gone would not exist.
     xcb_create_pixmap(connection_, depth_, entry->pixmap, root_, static_cast<std::uint16_t>(width),

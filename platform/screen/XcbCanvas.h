@@ -49,6 +49,7 @@ private:
         std::uint32_t backColor = 0; // only where the picture shows it
         int width = 0, height = 0;
         xcb_pixmap_t pixmap = 0;
+        bool showsBackColor = false; // asked of the picture once: Find runs at every tick
     };
 
     XcbCanvas(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, std::uint8_t depth);

@@ -27,34 +27,58 @@ int RedPixels(const QImage& image) {
     return CountNear(image, image.rect(), qRgb(255, 40, 40), 40);
 }
 
+// About 100 px of travel a second: the face must get more than 40 px along the row (or column) from where it
+// was seen, in either direction as it turns at the far edge, without a step across. A step across (it left
+// the screen and came back in another row or column) starts the count again.
+testing::AssertionResult MovesAlong(const Saver& s, const std::string& method) {
+    QRect from = NeonBounds(s.Screenshot());
+    int along = 0, across = 0;
+    const bool moved = WaitUntil(
+        [&] {
+            QRect now = NeonBounds(s.Screenshot());
+            if (now.isEmpty() || from.isEmpty()) {
+                from = now;
+                return false;
+            }
+            along = method == "Horizontal" ? now.left() - from.left() : now.top() - from.top();
+            across = method == "Horizontal" ? now.top() - from.top() : now.left() - from.left();
+            if (across != 0) from = now;
+            return std::abs(along) > 40 && across == 0;
+        },
+        kPatience, 20ms);
+    if (moved) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << method << ": last seen " << along << " along, " << across << " across";
+}
+
+std::string MethodIni(const std::string& method) {
+    return "[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n";
+}
+
 TEST_F(Animation, HorizontalMovesAlongRowsAndVerticalAlongColumns) {
     for (const std::string method : {"Horizontal", "Vertical"}) {
         Saver s{x};
-        s.Ini("[Screen Saver.Vemo's]\r\nMethod=" + method + "\r\nSpeed=2\r\nMute=True\r\n");
+        s.Ini(MethodIni(method));
         auto p = s.Start({"/s"});
         ASSERT_TRUE(s.WaitForFace()) << p->Stderr();
-        // About 100 px of travel a second: the face must get more than 40 px along the row (or column) from
-        // where it was seen, in either direction as it turns at the far edge, without a step across. A step
-        // across (it left the screen and came back in another row or column) starts the count again.
-        QRect from = NeonBounds(s.Screenshot());
-        int along = 0, across = 0;
-        const bool moved = WaitUntil(
-            [&] {
-                QRect now = NeonBounds(s.Screenshot());
-                if (now.isEmpty() || from.isEmpty()) {
-                    from = now;
-                    return false;
-                }
-                along = method == "Horizontal" ? now.left() - from.left() : now.top() - from.top();
-                across = method == "Horizontal" ? now.top() - from.top() : now.left() - from.left();
-                if (across != 0) from = now;
-                return std::abs(along) > 40 && across == 0;
-            },
-            kPatience, 20ms);
-        EXPECT_TRUE(moved) << method << ": last seen " << along << " along, " << across << " across";
+        EXPECT_TRUE(MovesAlong(s, method));
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(kPatience), 0);
     }
+}
+
+// Another program (the settings window) changes the method while the saver runs: the face follows it.
+TEST_F(Animation, AMethodChangedWhileItRunsIsFollowed) {
+    saver.Ini(MethodIni("Horizontal"));
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    ASSERT_TRUE(MovesAlong(saver, "Horizontal"));
+    saver.Ini(MethodIni("Vertical"));
+    EXPECT_TRUE(MovesAlong(saver, "Vertical"));
+    saver.Ini(MethodIni("Horizontal"));
+    EXPECT_TRUE(MovesAlong(saver, "Horizontal"));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 TEST_F(Animation, BounceWithASoundWritesItsSamplesToTheAudioOutput) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +26,9 @@ void WriteFile(const std::string& path, const std::string& text) {
 struct Reader {
     platform::ProfileReadCache cache;
     int fileReads = 0;
-    std::string Read(const std::string& dir) {
+    std::string Read(const std::string& dir, bool watchJustHeard = false) {
         if (const std::string* kept =
-                cache.Find(dir, "Screen Saver.Vemo's", "Method", "", 255, "control.ini"))
+                cache.Find(dir, "Screen Saver.Vemo's", "Method", "", 255, "control.ini", watchJustHeard))
             return *kept;
         ++fileReads;
         const std::string value = "read " + std::to_string(fileReads);
@@ -172,11 +173,40 @@ TEST(ProfileReadCache, AWriteOfThisProgramForgetsAtOnce) {
     EXPECT_EQ(r.fileReads, 2);
 }
 
-// A file system that inotify does not hear every change of keeps nothing: each read asks the file.
+// A file system that inotify does not hear every change of keeps nothing: each read asks the file, also
+// one that an event loop vouches for.
 TEST(ProfileReadCache, AnUnwatchableDirectoryKeepsNothing) {
     Reader r;
     for (int i = 0; i < 3; ++i) r.Read("/proc/self");
-    EXPECT_EQ(r.fileReads, 3);
+    for (int i = 0; i < 3; ++i) r.Read("/proc/self", true);
+    EXPECT_EQ(r.fileReads, 6);
+}
+
+bool Readable(int fd, int waitMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, waitMs) == 1 && (p.revents & POLLIN);
+}
+
+// An event loop waits on the descriptor and says what it heard; reads it vouches for then ask nothing more.
+TEST(ProfileReadCache, WhatTheLoopHeardDecidesTheReadsItVouchesFor) {
+    TempDir t;
+    WriteFile(t.File("control.ini"), "[Screen Saver.Vemo's]\r\nMethod=Bounce\r\n");
+    Reader r;
+    r.Read(t.path());
+    ASSERT_GE(r.cache.Descriptor(), 0);
+    EXPECT_FALSE(Readable(r.cache.Descriptor(), 0));
+    for (int i = 0; i < 3; ++i) r.Read(t.path(), true);
+    EXPECT_EQ(r.fileReads, 1) << "nothing changed";
+
+    WriteFile(t.File("control.ini"), "[Screen Saver.Vemo's]\r\nMethod=Random\r\n");
+    ASSERT_TRUE(Readable(r.cache.Descriptor(), 10000)) << "the loop is woken by the change";
+    r.cache.Heard();
+    EXPECT_FALSE(Readable(r.cache.Descriptor(), 0)) << "and does not wake again for it";
+    r.Read(t.path(), true);
+    EXPECT_EQ(r.fileReads, 2) << "the change it heard makes the next read ask the file";
+    r.Read(t.path(), true);
+    r.Read(t.path());
+    EXPECT_EQ(r.fileReads, 2);
 }
 
 TEST(ProfileReadCache, AFileNamedByItsPathIsNotKept) {
