@@ -1,5 +1,6 @@
 // The saver and its settings window started for real in a private X server.
 #include "tests/e2e/E2E.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,30 @@ TEST_F(SaverStart, BarePictureNamesAreFoundInTheWindowsDirectory) {
     EXPECT_NE(p->Stderr().find(saver.dir.File("hurt.bmp") + ": a FIFO, not a regular file"),
               std::string::npos)
         << p->Stderr();
+}
+
+// A 32-bit BMP that only the fallback decoder reads shows its colours on the grey background, not a black
+// box.
+TEST_F(SaverStart, AnOpaqueBmpOnlyTheFallbackReadsShowsItsColours) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=" + Fixture("pictures/bmpsuite/q/rgb32h52.bmp") +
+              "\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    // Pixels of neither the background nor black: the picture's, 127 across however much of it shows.
+    QRect coloured;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        coloured = QRect();
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb pixel = screen.pixel(x, y) & 0xFFFFFF;
+                if (pixel != 0 && pixel != 0x808080) coloured |= QRect(x, y, 1, 1);
+            }
+        return coloured.width() >= 100;
+    })) << "coloured pixels over "
+        << coloured.width() << " x " << coloured.height();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {
