@@ -31,9 +31,12 @@ std::string_view Flag(const FlagSetting& flag, bool on) {
 
 OptionsShown ReadOptionsShown() {
     OptionsShown shown;
-    // Lowered before it reaches the two-character box: "150" cut to "15" would escape the box's own bound.
-    shown.speedText =
-        NumberText(std::min(ReadNumber(setting::kSpeed), double(setting::kSpeed.range.highest)));
+    // Fitted to the two-character box before it reaches it: "150" cut to "15" would escape the box's own
+    // bound, and "7.5" cut to "7." would save 7 where the saver goes at 8. A number that does not fit is
+    // shown whole, rounded as the saver and saving round it.
+    const double speed = std::min(ReadNumber(setting::kSpeed), double(setting::kSpeed.range.highest));
+    shown.speedText = NumberText(speed);
+    if (shown.speedText.size() > kSpeedBoxLength) shown.speedText = NumberText(CInt(speed));
     const std::string picture = ReadSetting(setting::kPicture);
     shown.useDefaults = picture.empty();
     shown.pictureCaption = picture.empty() ? std::string(caption::kDefaultPictureShown) : picture;

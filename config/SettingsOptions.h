@@ -4,10 +4,14 @@
 
 #include "store/SettingKeys.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The speed box takes two characters.
+inline constexpr std::size_t kSpeedBoxLength = 2;
 
 // What opening puts in the controls, in the order it does so. An empty optional leaves the control as it is.
 struct OptionsShown {

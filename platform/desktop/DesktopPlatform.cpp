@@ -154,7 +154,9 @@ int DesktopPlatform::GetPrivateProfileString(std::string_view section, std::stri
         return static_cast<int>(kept->size());
     }
     const int n = profiles_.GetPrivateProfileString(section, key, def, buffer, size, file);
-    readCache_.Keep(section, key, def, size, file, std::string_view(buffer, static_cast<std::size_t>(n)));
+    // The watch of the Windows directory does not hear of changes to the file that a link there names.
+    if (!profiles_.ReadThroughLink(file))
+        readCache_.Keep(section, key, def, size, file, std::string_view(buffer, static_cast<std::size_t>(n)));
     return n;
 }
 

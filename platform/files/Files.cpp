@@ -59,6 +59,11 @@ bool StatRegularFile(const std::string& path, FileStamp* stamp) {
     return true;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(OnDiskName(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool StatBlockDevice(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
@@ -69,6 +74,15 @@ std::string NotRegularReason(const std::string& path, std::string_view kind) {
     if (::stat(OnDiskName(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return path + ": " + NotARegularFile(st.st_mode);
     return path + ": no such " + std::string(kind) + " file";
+}
+
+std::optional<std::string> ThereButNotRegular(const std::string& path) {
+    struct stat st {};
+    // Asked at every read while no file is there: a UTF-8 name is used as it is, without a copy.
+    const int failed = IsUtf8(path) ? ::stat(path.c_str(), &st) : ::stat(OnDiskName(path).c_str(), &st);
+    if (failed != 0) return errno == ENOENT ? std::nullopt : std::optional(Why("cannot read", path));
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    return path + ": " + NotARegularFile(st.st_mode);
 }
 
 std::string TooLargeReason(const std::string& path, std::size_t limit) {

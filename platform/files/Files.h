@@ -6,6 +6,7 @@
 #include "platform/interface/Result.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -31,11 +32,16 @@ std::string OnDiskName(const std::string& path);
 
 // Whether `path` is a regular file (following links), and its stamp when it is. Never opens the file.
 [[nodiscard]] bool StatRegularFile(const std::string& path, FileStamp* stamp);
+// Whether `path` itself is a symbolic link. Never opens it.
+[[nodiscard]] bool IsSymbolicLink(const std::string& path);
 // Whether `path` is a block device (following links), such as a CD drive. Never opens it.
 [[nodiscard]] bool StatBlockDevice(const std::string& path);
 // Why StatRegularFile said no, for a file of `kind` ("sound", "music"): "PATH: no such KIND file", or what
 // is there instead of a regular file ("PATH: a FIFO, not a regular file").
 std::string NotRegularReason(const std::string& path, std::string_view kind);
+// Why StatRegularFile said no when something is there: what it is instead ("PATH: a FIFO, not a regular
+// file"), or why it cannot be looked at; nothing when no file of that name exists.
+std::optional<std::string> ThereButNotRegular(const std::string& path);
 
 // How much of each kind of file the program will read: far above any real file of that kind, far below
 // what would exhaust memory. A larger file is one that cannot be used.

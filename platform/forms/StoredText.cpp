@@ -11,30 +11,33 @@ namespace platform {
 namespace {
 
 constexpr const char* kBytes = "vemosssStoredBytes";
+constexpr const char* kShown = "vemosssStoredShown";
 
-void Remember(QObject* control, const std::string& bytes) {
+void Remember(QObject* control, const std::string& bytes, const QString& shown) {
     control->setProperty(kBytes, QByteArray::fromStdString(bytes));
+    control->setProperty(kShown, shown);
 }
 
 std::string BytesFor(const QObject* control, const QString& shown) {
     const QVariant kept = control->property(kBytes);
-    if (kept.isValid()) {
-        std::string bytes = kept.toByteArray().toStdString();
-        if (FromAnsi(bytes) == shown) return bytes;
-    }
+    if (kept.isValid() && control->property(kShown).toString() == shown)
+        return kept.toByteArray().toStdString();
     return ToAnsiText(shown);
 }
 
 } // namespace
 
 void ShowStoredText(QLabel* label, const std::string& bytes) {
-    label->setText(FromAnsi(bytes));
-    Remember(label, bytes);
+    // A name that is UTF-8 shows as that text: a control.ini written on Linux without a byte-order mark
+    // holds names so, and the file routines (OnDiskName) and the messages on standard error take them so.
+    label->setText(QString::fromStdString(Utf8ForDisplay(bytes)));
+    Remember(label, bytes, label->text());
 }
 
 void ShowStoredText(QLineEdit* box, const std::string& bytes) {
+    // A box shows the ANSI text that an edit of it stores, so that its validator takes what it shows.
     box->setText(FromAnsi(bytes));
-    Remember(box, bytes);
+    Remember(box, bytes, box->text());
 }
 
 std::string StoredTextOf(const QLabel* label) {

@@ -14,7 +14,8 @@ class QObject;
 
 namespace platform {
 
-// Shows stored text and remembers it for StoredTextOf.
+// Shows stored text and remembers it for StoredTextOf. A label, which holds a file's name, shows stored
+// text that is UTF-8 as that text, as the file system names the file.
 void ShowStoredText(QLabel* label, const std::string& bytes);
 void ShowStoredText(QLineEdit* box, const std::string& bytes);
 

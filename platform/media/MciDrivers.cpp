@@ -233,6 +233,13 @@ void CdLog(cdio_log_level_t level, const char message[]) {
     if (level >= CDIO_LOG_WARN) std::fprintf(stderr, "vemosss: audio CD: %s\n", message);
 }
 
+// The file libcdio reads a .cue image's sectors from: the name with "cue" made "bin" in its letter case.
+std::string BinOfCue(const std::string& cue) {
+    if (cue.ends_with(".cue")) return cue.substr(0, cue.size() - 3) + "bin";
+    if (cue.ends_with(".CUE")) return cue.substr(0, cue.size() - 3) + "BIN";
+    return cue;
+}
+
 } // namespace
 
 Result<std::unique_ptr<MciDevice>> OpenSequencer(const std::string& file) {
@@ -267,9 +274,12 @@ Result<std::unique_ptr<MciDevice>> OpenCdAudio() {
     const char* source = std::getenv("VEMOSSS_CDROM");
     const std::string name = source && *source ? source : "";
     const bool image = name.ends_with(".cue") || name.ends_with(".CUE");
-    // libcdio opens what it is given and waits: a FIFO there would keep the saver from ever showing.
+    // libcdio opens what it is given and waits: a FIFO there would keep the saver from ever showing. The
+    // image's sectors are read from the .bin of the .cue's own name, whatever the .cue says.
     if (!name.empty() && image && !StatRegularFile(name, nullptr))
         return Fail(NotRegularReason(name, "disc image"));
+    if (const std::string bin = BinOfCue(name); !name.empty() && image && !StatRegularFile(bin, nullptr))
+        return Fail(NotRegularReason(bin, "disc image"));
     if (!name.empty() && !image && !StatBlockDevice(name)) return Fail(name + ": not a CD drive");
     CdIo_t* cd = nullptr;
     if (image)

@@ -89,6 +89,10 @@ void ProfileFiles::ReportTooLarge(const std::string& path) {
     if (reported_.insert(path).second && report_) report_(TooLargeWhy(path));
 }
 
+void ProfileFiles::ReportUnread(const std::string& path, const std::string& why) {
+    if (reported_.insert(path).second && report_) report_(why + ": the settings there are read as missing");
+}
+
 const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     auto it = known_.find(file);
     if (it == known_.end()) it = known_.emplace(std::string(file), Known{}).first;
@@ -105,9 +109,17 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
     if (k.path.empty() || !StatRegularFile(k.path, &stamp)) {
         k.path = Resolve(file);
         k.loaded = false;
-        if (!StatRegularFile(k.path, &stamp)) return nullptr;
+        k.linked = IsSymbolicLink(k.path);
+        if (!StatRegularFile(k.path, &stamp)) {
+            // Once said, not looked at again: the saver reads at every tick.
+            if (!reported_.contains(k.path))
+                if (const std::optional<std::string> why = ThereButNotRegular(k.path))
+                    ReportUnread(k.path, *why);
+            return nullptr;
+        }
     }
     if (k.loaded && k.stamp == stamp) return &k.index;
+    k.linked = IsSymbolicLink(k.path);
     if (static_cast<unsigned long long>(stamp.size) > limits::kProfile) {
         ReportTooLarge(k.path);
         k.unicode = false;
@@ -116,7 +128,10 @@ const ProfileIndex* ProfileFiles::Index(std::string_view file) {
         // One that cannot be read now (or grew past the limit meanwhile) reads as missing until it changes
         // again, as on Windows; the next write says why it cannot replace it.
         const Result<std::string> read = ReadWholeFile(k.path, limits::kProfile);
-        if (!read) return nullptr;
+        if (!read) {
+            ReportUnread(k.path, read.reason());
+            return nullptr;
+        }
         DecodedProfile decoded = DecodeProfile(read.value());
         k.unicode = decoded.encoding != ProfileEncoding::Ansi;
         // Unicode text is parsed as it is, its names and values then made ANSI text: a NUL in the file
@@ -214,6 +229,11 @@ bool ProfileFiles::HoldsUnicode(std::string_view file) {
     return it != known_.end() && it->second.unicode;
 }
 
+bool ProfileFiles::ReadThroughLink(std::string_view file) const {
+    auto it = known_.find(file);
+    return it != known_.end() && it->second.linked;
+}
+
 Status ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
     known_.clear();
     if (Status made = MakeDirectories(DirectoryOf(path)); !made) return made;
@@ -236,6 +256,10 @@ Status ProfileFiles::Replace(const std::string& path, const std::vector<Assignme
     if (Status applied = ApplyWrites(decoded, writes); !applied) return applied;
     std::string after = EncodeProfile(decoded);
     if (after == bytes && !bytes.empty()) return Ok(); // every value was already stored: the file stays
+    // Grown past the limit, the file would read as missing from then on, every setting in it lost.
+    if (after.size() > limits::kProfile)
+        return Fail(file.Path() + " would grow larger than the " + std::to_string(limits::kProfile >> 20) +
+                    " MiB a profile file may hold: not written");
     return file.Commit(after);
 }
 

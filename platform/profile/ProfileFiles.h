@@ -27,13 +27,15 @@ struct ProfileWrite {
 
 // Every read asks the file again: a file that has not changed since the last read (same inode, size and
 // times) is not read and parsed again, so a value written by another process is seen by the next read.
+// Anything but a regular file reads as missing, and is never opened: a FIFO would block the reader.
 // A file with a byte-order mark holds Unicode text: the routines see it as ANSI text (Cp1252.h), which
 // carries the characters Windows-1252 lacks, and write it back in its own encoding. A file larger than
-// limits::kProfile reads as missing and is never rewritten. Writers take turns through a lock file beside
-// the file (".NAME.lock"); readers never wait for it.
+// limits::kProfile reads as missing and is never rewritten, and a write that would make it so fails. Writers
+// take turns through a lock file beside the file (".NAME.lock"); readers never wait for it.
 class ProfileFiles {
 public:
-    // `report` hears, once for each file, of a file too large to use.
+    // `report` hears, once for each file, of a file too large to use, of something other than a file in its
+    // place (a FIFO, a device, a folder), and of one that cannot be read.
     explicit ProfileFiles(std::function<void(std::string_view)> report = {});
 
     int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
@@ -57,6 +59,9 @@ public:
 
     // Whether `file` holds Unicode text, so that its values may carry characters Windows-1252 lacks.
     bool HoldsUnicode(std::string_view file);
+    // Whether `file` was last read through a symbolic link: the file it names changes where a watch of the
+    // folder that holds the link does not hear of it.
+    bool ReadThroughLink(std::string_view file) const;
 
     // How long a writer waits for another one to finish before it fails.
     void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
@@ -72,6 +77,7 @@ private:
         FileStamp stamp;
         bool loaded = false;
         bool unicode = false;
+        bool linked = false; // `path` is a symbolic link
         ProfileIndex index;
     };
     using Assignment = ProfileWrite;
@@ -82,6 +88,7 @@ private:
     const ProfileIndex* Index(std::string_view file);
     Status Replace(const std::string& path, const std::vector<Assignment>& writes);
     void ReportTooLarge(const std::string& path);
+    void ReportUnread(const std::string& path, const std::string& why);
 
     std::function<void(std::string_view)> report_;
     std::map<std::string, Known, std::less<>> known_;

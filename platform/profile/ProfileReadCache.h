@@ -2,7 +2,7 @@
 // "Method" at every tick, so that a change takes effect at the next one; asking the file each time (a look
 // at it and a search of its keys) was a fifth of the saver's work. A watch on the directory says when a
 // value may have changed, and the next read asks the file again. Where the directory cannot be watched,
-// nothing is kept.
+// nothing is kept; nor is a value read through a link there, whose file changes out of the watch's hearing.
 #pragma once
 
 #include "platform/files/DirectoryWatch.h"

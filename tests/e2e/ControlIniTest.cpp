@@ -11,6 +11,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -70,8 +71,9 @@ TEST_F(ProfileFile, AFileWithAByteOrderMarkKeepsItsFirstSectionAndItsEncoding) {
 }
 
 // OK without edits writes every option; what nobody edited goes back as it was, line for line and byte for
-// byte: blanks, tabs and quotes as the user spelt them, and in a Unicode file names that Windows-1252
-// cannot hold. The saver then finds the picture under that name.
+// byte: blanks, tabs and quotes as the user spelt them, and in a Unicode file (or one in UTF-8 without a
+// byte-order mark, as Linux editors write) names that Windows-1252 cannot hold. The saver then finds the
+// picture under that name.
 TEST_F(ProfileFile, OkWithoutEditsLeavesEveryLineAsItWasUnicodeNamesIncluded) {
     const std::string picture = saver.dir.File("\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC.bmp"); // Ωmega 日本
     QImage face(100, 125, QImage::Format_RGB32);
@@ -96,7 +98,7 @@ TEST_F(ProfileFile, OkWithoutEditsLeavesEveryLineAsItWasUnicodeNamesIncluded) {
     };
     const std::string ansi = section("C:\\WINDOWS\\CAF\xC9.BMP", "C:\\\x93Z\x81\x94.WAV");
     for (const std::string& before :
-         {"\xEF\xBB\xBF" + unicode, utf16(unicode, true), utf16(unicode, false), ansi}) {
+         {"\xEF\xBB\xBF" + unicode, utf16(unicode, true), utf16(unicode, false), unicode, ansi}) {
         saver.Ini(before);
         auto p = saver.StartSettings();
         saver.Xdotool({"key", "Return"});
@@ -139,6 +141,71 @@ TEST_F(ProfileFile, AHugeControlIniIsUnusedNeverRewrittenAndSaidOnce) {
     EXPECT_TRUE(settings->Running()) << "the edits are not lost";
     EXPECT_TRUE(Temporaries().empty());
     settings->Signal(SIGKILL);
+}
+
+// A FIFO that nobody writes, where control.ini should be: the saver and the settings dialog read it as
+// missing without waiting on it, and say so once.
+TEST_F(ProfileFile, AFifoAsControlIniIsSaidOnceAndWaitedForByNoOne) {
+    const std::string path = saver.dir.File("control.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string said = path + ": a FIFO, not a regular file: the settings there are read as missing";
+
+    auto running = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << "the built-in face moves: " << running->Stderr();
+    running->Signal(SIGTERM);
+    EXPECT_TRUE(running->Wait(kPatience));
+    EXPECT_EQ(Count(running->Stderr(), said), 1u) << running->Stderr();
+
+    auto settings = saver.StartSettings();
+    EXPECT_TRUE(WaitUntil([&] { return Count(settings->Stderr(), said) == 1; })) << settings->Stderr();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(saver.WaitForWindowNamed("^Options not saved$")) << "the failed save says so";
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Options not saved$"); }));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_EQ(settings->Wait(kPatience), 0) << "the dialog still ends at Esc";
+    EXPECT_EQ(Count(settings->Stderr(), said), 1u) << settings->Stderr();
+    EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+}
+
+// control.ini as a link to a file kept in another folder: a change of that file reaches the running saver
+// at its next read, as a change of control.ini itself does.
+TEST_F(ProfileFile, AChangeOfTheFileThatALinkedControlIniNamesReachesTheRunningSaver) {
+    TempDir elsewhere;
+    const std::string settings = "[Screen Saver.Vemo's]\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n";
+    elsewhere.Write("saver.ini", settings + "Ignore Keyboard=True\r\n");
+    std::filesystem::create_symlink(elsewhere.File("saver.ini"), saver.dir.File("control.ini"));
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    saver.Xdotool({"key", "a"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    ASSERT_TRUE(p->Running()) << "keys are ignored";
+    elsewhere.Write("saver.ini", settings + "Ignore Keyboard=False\r\n");
+    saver.Xdotool({"key", "a"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the key ended the saver";
+}
+
+// A save that would take control.ini past the size a profile file may hold is refused and said: the file
+// would read as missing from then on, and every setting in it would be lost to the saver.
+TEST_F(ProfileFile, ASaveThatWouldGrowControlIniPastItsLimitIsRefusedAndTheSettingsStay) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nColour=255\r\nMethod=Random\r\n");
+    const std::string path = saver.dir.File("control.ini");
+    const std::uintmax_t size = (16u << 20) - 4;
+    std::filesystem::resize_file(path, size); // sparse
+    auto settings = saver.StartSettings();
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(saver.WaitForWindowNamed("^Options not saved$")) << "the failed save says so";
+    EXPECT_EQ(std::filesystem::file_size(path), size) << "the file is as it was";
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Options not saved$"); }));
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_EQ(settings->Wait(kPatience), 0) << settings->Stderr();
+    EXPECT_TRUE(Temporaries().empty());
+
+    auto running = saver.Start({"/s"});
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(255, 0, 0), 80)) << "the stored red background is still read";
+    running->Signal(SIGTERM);
+    EXPECT_TRUE(running->Wait(kPatience));
 }
 
 TEST_F(ProfileFile, KillDuringASaveLeavesTheOldOrTheNewFileWholeAndTheNextSaveTidiesUp) {

@@ -181,11 +181,15 @@ TEST_F(SaverStart, StartLineOnlyForKeepLogExactlyTrue) {
     EXPECT_TRUE(sized) << g[2] << " x " << g[3];
 }
 
-// A disc image that cannot be read means no music; the saver runs on and ends as usual.
-TEST_F(SaverStart, AMissingOrMalformedCueImageLeavesTheSaverRunning) {
+// A disc image that cannot be read means no music; the saver runs on and ends as usual. A FIFO as the .bin
+// beside the .cue, which libcdio reads, is said and not waited for.
+TEST_F(SaverStart, ADiscImageThatCannotBeReadLeavesTheSaverRunning) {
+    const std::string track = " BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     saver.dir.Write("garbage.cue", "this is not a cue sheet\n\x01\x02\n");
-    saver.dir.Write("nobin.cue", "FILE \"nobin.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
-    for (const std::string cue : {"missing.cue", "garbage.cue", "nobin.cue"}) {
+    saver.dir.Write("nobin.cue", "FILE \"nobin.bin\"" + track);
+    saver.dir.Write("fifo.cue", "FILE \"fifo.bin\"" + track);
+    ASSERT_EQ(::mkfifo(saver.dir.File("fifo.bin").c_str(), 0600), 0);
+    for (const std::string cue : {"missing.cue", "garbage.cue", "nobin.cue", "fifo.cue"}) {
         saver.extraEnv = {{"VEMOSSS_CDROM", saver.dir.File(cue)}};
         saver.Ini("[Screen Saver.Vemo's]\r\nBackground Music=CD Audio\r\nMethod=Random\r\nSpeed=1\r\n");
         auto p = saver.Start({"/s"});
@@ -195,6 +199,11 @@ TEST_F(SaverStart, AMissingOrMalformedCueImageLeavesTheSaverRunning) {
         EXPECT_TRUE(p->Running()) << cue << " ended the saver: " << p->Stderr();
         saver.Xdotool({"key", "a"});
         EXPECT_EQ(p->Wait(kPatience), 0) << cue;
+        if (cue == "fifo.cue") {
+            EXPECT_NE(p->Stderr().find(saver.dir.File("fifo.bin") + ": a FIFO, not a regular file"),
+                      std::string::npos)
+                << p->Stderr();
+        }
     }
 }
 

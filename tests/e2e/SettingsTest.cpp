@@ -35,6 +35,19 @@ TEST_F(SettingsWindow, EnterSavesTheDefaultsOfAnEmptySectionAndKeepsEveryForeign
               "Keep Log=False\r\n");
 }
 
+// A speed with a fraction, written by hand: the saver goes at it rounded, and OK saves what it goes at.
+TEST_F(SettingsWindow, EnterSavesAStoredFractionalSpeedRoundedAsTheSaverRoundsIt) {
+    for (const auto& [stored, saved] : {std::pair{"7.5", "8"}, {"12.5", "12"}, {"49.7", "50"}}) {
+        saver.Ini(std::string("[Screen Saver.Vemo's]\r\nSpeed=") + stored + "\r\n");
+        auto p = StartAndPoint();
+        saver.Xdotool({"key", "Return"});
+        ASSERT_EQ(p->Wait(kPatience), 0);
+        EXPECT_NE(saver.dir.Read("control.ini").find(std::string("\r\nSpeed=") + saved + "\r\n"),
+                  std::string::npos)
+            << stored << ": " << saver.dir.Read("control.ini");
+    }
+}
+
 TEST_F(SettingsWindow, EscapeWithoutEditsEndsWithoutWriting) {
     saver.Ini(kForeign);
     auto p = StartAndPoint();

@@ -226,10 +226,18 @@ TEST_F(Music, NothingToPlayIsSilentAndQuiet) {
 // A FIFO named as the disc image or the drive is refused without being opened: libcdio's open waited for a
 // writer, and the saver never showed. A writer comes after a few seconds, so that a wait ends.
 TEST_F(Music, AFifoAsTheCdIsNotWaitedFor) {
-    for (const char* name : {"disc.cue", "drive"}) {
+    // The source named, and the FIFO: the drive, the .cue, or the .bin that libcdio reads beside the .cue.
+    for (const auto& [source, name] :
+         std::vector<std::pair<std::string, std::string>>{{"disc.cue", "disc.cue"},
+                                                          {"drive", "drive"},
+                                                          {"image.cue", "image.bin"},
+                                                          {"IMAGE.CUE", "IMAGE.BIN"}}) {
+        SCOPED_TRACE(name);
         const std::string fifo = dir.File(name);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        setenv("VEMOSSS_CDROM", fifo.c_str(), 1);
+        if (source != name)
+            dir.Write(source, "FILE \"" + name + "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+        setenv("VEMOSSS_CDROM", dir.File(source).c_str(), 1);
         Settings("CD Audio", "");
         std::atomic<bool> started{false};
         std::thread writer([&] {
@@ -242,8 +250,8 @@ TEST_F(Music, AFifoAsTheCdIsNotWaitedFor) {
         const auto took = std::chrono::steady_clock::now() - start;
         started = true;
         writer.join();
-        EXPECT_LT(took, 2s) << name;
-        EXPECT_NE(window->MusicPlayer().Error(), 0) << name;
+        EXPECT_LT(took, 2s);
+        EXPECT_NE(window->MusicPlayer().Error(), 0);
     }
     unsetenv("VEMOSSS_CDROM");
 }

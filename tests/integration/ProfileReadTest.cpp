@@ -79,6 +79,22 @@ TEST_P(ProfileRead, AChangeIsSeenAtTheNextRead) {
 INSTANTIATE_TEST_SUITE_P(Changes, ProfileRead, testing::ValuesIn(kChanges),
                          [](const testing::TestParamInfo<Change>& info) { return info.param.name; });
 
+// control.ini as a link to a file kept elsewhere (a folder of dotfiles, a mounted Windows directory): a
+// change of that file is made outside the Windows directory, in place or by a rename there.
+TEST(ProfileReadLink, AChangeOfTheFileALinkNamesIsSeenAtTheNextRead) {
+    TempDir windows, elsewhere;
+    ScopedEnv windir("VEMOSSS_WINDIR", windows.path());
+    Write(elsewhere.File("saver.ini"), "Bounce");
+    std::filesystem::create_symlink(elsewhere.File("saver.ini"), windows.File("control.ini"));
+    platform::DesktopPlatform system;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Method(system), "Bounce");
+    Write(elsewhere.File("saver.ini"), "Random");
+    EXPECT_EQ(Method(system), "Random") << "written in place";
+    Write(elsewhere.File("new.ini"), "Vertical");
+    ASSERT_EQ(std::rename(elsewhere.File("new.ini").c_str(), elsewhere.File("saver.ini").c_str()), 0);
+    EXPECT_EQ(Method(system), "Vertical") << "replaced";
+}
+
 TEST(ProfileReadDirectory, AnotherWindowsDirectoryIsReadAtTheNextRead) {
     TempDir one, two;
     Write(one.File("control.ini"), "Bounce");

@@ -1,5 +1,6 @@
 // The settings dialog on Qt's offscreen platform, against the recording fake.
 #include "config/SettingsDialog.h"
+#include "config/SettingsOptions.h"
 #include "platform/forms/MessageBox.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_SettingsDialog.h"
@@ -57,6 +58,7 @@ TEST_F(Settings, TheDesignShowsTheCaptionsThatSavingKnows) {
     };
     for (const auto& [label, text] : designed)
         EXPECT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
+    EXPECT_EQ(ui().speedBox->maxLength(), static_cast<int>(kSpeedBoxLength)) << "opening fits the box";
 }
 
 TEST_F(Settings, OpeningAnEmptySection) {
@@ -134,6 +136,11 @@ TEST_F(Settings, OpeningEdgeValuesTable) {
         {"Speed", "abc", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
         {"Speed", "100", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
         {"Speed", "150", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
+        // A fraction is shown rounded as the saver rounds it (halves to the even neighbour), never cut.
+        {"Speed", "7.5", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "8"); }},
+        {"Speed", "12.5", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "12"); }},
+        {"Speed", "49.7", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "50"); }},
+        {"Speed", "0.6", [](auto& u) { EXPECT_EQ(u.speedBox->text(), "1"); }},
         {"Time4Pic2", "0", [](auto& u) { EXPECT_EQ(u.secondsBox->text(), "1"); }},
         {"Background Music", "MIDI", [](auto& u) { EXPECT_TRUE(u.musicFileButton->isEnabled()); }},
         {"Background Music", "CD Audio",
@@ -418,6 +425,35 @@ TEST_F(Settings, StoredTextIsWindows1252AndUneditedValuesGoBackByteForByte) {
     EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("C:\\Pé.BMP")) << "left as it was";
     ui().okButton->click();
     EXPECT_EQ(f.sys.Setting("Picture"), "/pictures/na\xEFve.bmp");
+}
+
+// A control.ini written on Linux without a byte-order mark holds names in UTF-8, as the file system spells
+// them and as the saver finds them: the dialog shows them so, not as the Windows-1252 characters of their
+// bytes, and keeps them when nobody edits them.
+TEST_F(Settings, UnmarkedUtf8NamesShowAsTheFilesAreNamed) {
+    const std::string picture = "/home/ann/Bilder/\xD0\x96\xD1\x83\xD0\xBA caf\xC3\xA9.bmp"; // Жук café
+    const std::string music = "/home/ann/Musik/\xC3\x9C"
+                              "ber.mid";                              // Über
+    const std::string pattern = "/home/ann/Bilder/M\xC3\xBCster.bmp"; // Müster
+    Open({{"Picture", picture},
+          {"Picture2", "/tmp/\xE2\x82\xAC.bmp"},
+          {"Sound", "/tmp/\xC3\xA4.wav"},
+          {"Background Music", "MIDI"},
+          {"Background Music File", music},
+          {"Colour", "Pattern"},
+          {"Pattern File", pattern}});
+    EXPECT_EQ(ui().pictureLabel->text(), QString::fromUtf8("/home/ann/Bilder/Жук café.bmp"));
+    EXPECT_EQ(ui().secondPictureLabel->text(), QString::fromUtf8("/tmp/€.bmp"));
+    EXPECT_EQ(ui().soundLabel->text(), QString::fromUtf8("/tmp/ä.wav"));
+    EXPECT_EQ(ui().musicFileLabel->text(), QString::fromUtf8("/home/ann/Musik/Über.mid"));
+    EXPECT_EQ(ui().colourSwatch->text(), QString::fromUtf8("/home/ann/Bilder/Müster.bmp"));
+    ui().okButton->click();
+    ASSERT_EQ(ended, 1);
+    EXPECT_EQ(f.sys.Setting("Picture"), picture);
+    EXPECT_EQ(f.sys.Setting("Picture2"), "/tmp/\xE2\x82\xAC.bmp");
+    EXPECT_EQ(f.sys.Setting("Sound"), "/tmp/\xC3\xA4.wav");
+    EXPECT_EQ(f.sys.Setting("Background Music File"), music);
+    EXPECT_EQ(f.sys.Setting("Pattern File"), pattern);
 }
 
 // A Unicode control.ini can name what Windows-1252 lacks: the dialog shows such names, keeps them when

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,71 @@ TEST_F(ProfileFilesTest, MissingFileGivesTheDefault) {
     EXPECT_EQ(profiles.GetPrivateProfileString("s", "k", "dflt", buffer, sizeof buffer, "control.ini"), 4);
     EXPECT_STREQ(buffer, "dflt");
     EXPECT_EQ(profiles.GetPrivateProfileInt("s", "k", 7, "control.ini"), 7);
+}
+
+// Something other than a file where control.ini should be reads as missing, without opening it (a FIFO
+// would block), and is said once, naming what it is.
+TEST_F(ProfileFilesTest, AFifoADeviceOrAFolderAsTheFileReadsAsMissingAndIsSaidOnce) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a character device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir windows;
+        ScopedEnv inner("VEMOSSS_WINDIR", windows.path());
+        reported.clear();
+        c.make(windows.File("control.ini"));
+        char buffer[255];
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(
+                profiles.GetPrivateProfileString("s", "k", "dflt", buffer, sizeof buffer, "control.ini"), 4);
+            EXPECT_EQ(profiles.GetPrivateProfileInt("s", "k", 7, "control.ini"), 7);
+        }
+        ASSERT_EQ(reported.size(), 1u) << "said once";
+        EXPECT_EQ(reported[0], windows.File("control.ini") + ": " + c.what +
+                                   ", not a regular file: the settings there are read as missing");
+    }
+    reported.clear();
+    EXPECT_EQ(Read("s", "k"), "");
+    EXPECT_TRUE(reported.empty()) << "a file that is not there yet is not a problem";
+}
+
+// A file that this account may not read, or that lies in a folder it may not search, reads as missing and
+// is said once with why.
+TEST_F(ProfileFilesTest, AFileThatCannotBeReadIsSaidOnceWithWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "the files are made unreadable to another account, as root";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    for (const char* folder : {"open", "shut"}) std::filesystem::create_directory(dir.File(folder));
+    dir.Write("open/control.ini", "[s]\r\nk=v\r\n");
+    dir.Write("shut/control.ini", "[s]\r\nk=v\r\n");
+    std::filesystem::permissions(dir.File("open"), std::filesystem::perms(0755));
+    std::filesystem::permissions(dir.File("open/control.ini"), std::filesystem::perms(0600));
+    std::filesystem::permissions(dir.File("shut"), std::filesystem::perms(0700));
+    const int status = InChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
+        for (const char* folder : {"open", "shut"}) {
+            ScopedEnv windows("VEMOSSS_WINDIR", dir.File(folder));
+            std::vector<std::string> said;
+            platform::ProfileFiles reader{[&](std::string_view m) { said.emplace_back(m); }};
+            char buffer[255];
+            for (int read = 0; read < 3; ++read)
+                if (reader.GetPrivateProfileString("s", "k", "dflt", buffer, sizeof buffer, "control.ini") !=
+                    4)
+                    return 3;
+            if (said != std::vector<std::string>{"cannot read " + dir.File(folder) +
+                                                 "/control.ini: Permission "
+                                                 "denied: the settings there are read as missing"})
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "2: no other account; 3: not read as missing; 4: not said once as it should be";
 }
 
 TEST_F(ProfileFilesTest, WriteKeepsEveryForeignByte) {
@@ -371,6 +437,22 @@ TEST_F(ProfileFilesTest, AFileOverTheLimitReadsAsMissingAndIsNeverRewritten) {
     Read("s", "k");
     ASSERT_EQ(reported.size(), 1u) << "said once";
     EXPECT_NE(reported[0].find(dir.File("control.ini")), std::string::npos) << reported[0];
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+// A write that would take the file past the limit fails: the file would read as missing from then on.
+TEST_F(ProfileFilesTest, AWriteThatWouldGrowTheFilePastTheLimitFailsAndKeepsIt) {
+    const std::string head = "[s]\r\nk=v\r\n";
+    dir.Write("control.ini", head);
+    std::filesystem::resize_file(dir.File("control.ini"), platform::limits::kProfile - 4);
+    std::string error;
+    EXPECT_EQ(Write("k", "a longer value", &error), 0);
+    EXPECT_NE(error.find("would grow larger than the 16 MiB"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(dir.File("control.ini")), platform::limits::kProfile - 4);
+    EXPECT_EQ(Read("s", "k"), "v") << "the settings are still read";
+    EXPECT_EQ(Write("k", "w"), 1) << "a write the file can hold is made";
+    EXPECT_EQ(Read("s", "k"), "w");
+    EXPECT_TRUE(reported.empty());
     EXPECT_TRUE(Temporaries().empty());
 }
 
