@@ -351,7 +351,9 @@ Status DesktopPlatform::CanWriteFile(const std::string& path) {
 }
 
 Result<Picture> DesktopPlatform::LoadPicture(const std::string& path) {
-    return pictures_.Load(path);
+    // A bare name is found as Windows finds one that a saver opens: in the current folder, then in the
+    // Windows directory (a hand-written "Pattern File=TILE.BMP" beside control.ini).
+    return pictures_.Load(FindBareName(path, {".", WindowsDirectoryPath()}));
 }
 
 Status DesktopPlatform::DrawInto(std::uint32_t window) {

@@ -193,4 +193,19 @@ std::string MatchNameInDirectory(const std::string& dir, const std::string& name
     return found;
 }
 
+std::string FindBareName(std::string_view name, const std::vector<std::string>& folders) {
+    std::string file(name);
+    if (file.empty() || file.find('/') != std::string::npos) return file;
+    // Something else of that name (a FIFO, a folder) is given back when no regular file is found, so that
+    // the caller can say what stands there.
+    std::string other;
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + MatchNameInDirectory(folder, file);
+        if (StatRegularFile(path, nullptr)) return path;
+        struct stat st {};
+        if (other.empty() && ::stat(OnDiskName(path).c_str(), &st) == 0) other = path;
+    }
+    return other.empty() ? file : other;
+}
+
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace platform {
 
@@ -84,5 +85,10 @@ std::string BaseNameOf(const std::string& path);
 // The entry of `dir` whose name equals `name` without regard to ASCII letter case (the exact name
 // first); `name` itself when there is none.
 std::string MatchNameInDirectory(const std::string& dir, const std::string& name);
+
+// Where a bare file name, as Windows settings hold them, is found: the first regular file of that name in
+// `folders`, in order (in each, without regard to ASCII letter case), else the first entry of that name of
+// another kind. A name with a folder, and a bare name found nowhere, is given back as it is.
+std::string FindBareName(std::string_view name, const std::vector<std::string>& folders);
 
 } // namespace platform

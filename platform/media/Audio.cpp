@@ -166,14 +166,7 @@ bool UseAudio() {
 }
 
 std::string FindSoundFile(std::string_view name) {
-    std::string file(name);
-    if (file.empty() || file.find('/') != std::string::npos) return file;
-    for (const std::string& dir : {std::string("."), WindowsDirectoryPath(), DataDirectory()}) {
-        std::string match = MatchNameInDirectory(dir, file);
-        std::string path = dir + "/" + match;
-        if (StatRegularFile(path, nullptr)) return path;
-    }
-    return file;
+    return FindBareName(name, {".", WindowsDirectoryPath(), DataDirectory()});
 }
 
 bool PlaySoundSync(const std::string& path, bool useDefault, const std::function<bool()>& cutShort) {

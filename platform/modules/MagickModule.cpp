@@ -41,6 +41,15 @@ bool Decode(const char* bytes, std::size_t size, const char* format, int maxSide
         out->height = static_cast<int>(height);
         out->bgra.resize(width * height * 4);
         image.write(0, 0, width, height, "BGRA", Magick::CharPixel, out->bgra.data());
+        // ImageMagick 6 gives a picture without transparency an alpha of 0 when asked for one: that picture
+        // is opaque, and would otherwise come out black.
+#if MagickLibVersion >= 0x700
+        const bool hasAlpha = image.alpha();
+#else
+        const bool hasAlpha = image.matte();
+#endif
+        if (!hasAlpha)
+            for (std::size_t alpha = 3; alpha < out->bgra.size(); alpha += 4) out->bgra[alpha] = 0xFF;
         return true;
     } catch (const std::exception&) {
         return false;

@@ -359,7 +359,7 @@ std::shared_ptr<const QImage> DecodePictureBytes(std::string_view bytes) {
 Result<std::shared_ptr<const QImage>> DecodePictureFile(const std::string& path) {
     if (path.empty()) return Fail("no picture file named");
     // Only regular files: reading a FIFO or a device could block for ever.
-    if (!StatRegularFile(path, nullptr)) return Fail(path + ": no such picture file");
+    if (!StatRegularFile(path, nullptr)) return Fail(NotRegularReason(path, "picture"));
     const Result<std::string> read = ReadMediaFile(path, limits::kPicture);
     if (!read) return Fail(read.reason());
     if (auto image = DecodePictureBytes(read.value())) return image;

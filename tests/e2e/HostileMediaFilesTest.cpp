@@ -129,6 +129,28 @@ TEST_F(MediaFiles, AWaveFileTheSoundLibraryMisreadsIsRefusedAndSaidOnce) {
     }
 }
 
+// A FIFO, a folder and a device as the three pictures: the built-in faces bounce on a black background, and
+// each is said once for what it is, not as a file that is missing.
+TEST_F(MediaFiles, PicturesThatAreNoRegularFilesAreSaidForWhatTheyAre) {
+    Saver saver{x};
+    const std::string fifo = saver.dir.File("pipe.bmp"), folder = saver.dir.File("pictures");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    saver.Ini("[Screen Saver.Vemo's]\r\nMethod=Bounce\r\nSpeed=50\r\nMute=True\r\nPicture=" + fifo +
+              "\r\nPicture2=" + folder + "\r\nColour=Pattern\r\nPattern File=/dev/null\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    EXPECT_GE(WaitForTurns(saver, 2), 2) << "the built-in face bounces";
+    ASSERT_TRUE(p->Running()) << p->Stderr();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(2s), 0);
+    const std::string said = p->Stderr();
+    EXPECT_EQ(Occurrences(said, fifo + ": a FIFO, not a regular file"), 1) << said;
+    EXPECT_EQ(Occurrences(said, folder + ": a folder, not a regular file"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "/dev/null: a character device, not a regular file"), 1) << said;
+    EXPECT_EQ(said.find("no such picture file"), std::string::npos) << said;
+}
+
 // A picture within the stated limits (16384 pixels a side) is used, however much memory its pixels take:
 // 5800 x 5800 true-colour pixels are more than Qt's own reader allows by default.
 TEST_F(MediaFiles, ALargeTrueColourPatternWithinTheLimitsIsTiled) {

@@ -1,5 +1,6 @@
 // The saver and its settings window started for real in a private X server.
 #include "tests/e2e/E2E.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,59 @@ TEST_F(SaverStart, PatternFileIsTiledFromTheTopLeft) {
     };
     EXPECT_TRUE(WaitUntil(tiled)) << wrong.size() << " wrong tiles, first "
                                   << (wrong.empty() ? "" : wrong[0]);
+}
+
+// Names without a folder, as a hand-written control.ini holds them, are files beside it in the Windows
+// directory, in any letter case; a FIFO found there is said for what it is.
+TEST_F(SaverStart, BarePictureNamesAreFoundInTheWindowsDirectory) {
+    QImage picture(100, 60, QImage::Format_RGB32), tile(50, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 255, 0));
+    tile.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(saver.dir.File("face.bmp")), "BMP"));
+    ASSERT_TRUE(tile.save(QString::fromStdString(saver.dir.File("tile.bmp")), "BMP"));
+    ASSERT_EQ(mkfifo(saver.dir.File("hurt.bmp").c_str(), 0600), 0);
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=FACE.BMP\r\nPicture2=HURT.BMP\r\nColour=Pattern\r\n"
+              "Pattern File=Tile.bmp\r\nMethod=Random\r\nSpeed=1\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    int blue = 0;
+    EXPECT_TRUE(saver.WaitForScreenCovered(qRgb(0, 0, 255), 80, &blue)) << blue << " blue pixels";
+    // The picture starts at a random height, perhaps cut off by the bottom edge, but always whole across.
+    QRect shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (shown = BoundsNear(saver.Screenshot(), qRgb(255, 255, 0), 8)).width() == 100;
+    })) << "the yellow picture shows "
+        << shown.width() << " x " << shown.height();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+    EXPECT_EQ(p->Stderr().find("no such picture file"), std::string::npos) << p->Stderr();
+    EXPECT_NE(p->Stderr().find(saver.dir.File("hurt.bmp") + ": a FIFO, not a regular file"),
+              std::string::npos)
+        << p->Stderr();
+}
+
+// A 32-bit BMP that only the fallback decoder reads shows its colours on the grey background, not a black
+// box.
+TEST_F(SaverStart, AnOpaqueBmpOnlyTheFallbackReadsShowsItsColours) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPicture=" + Fixture("pictures/bmpsuite/q/rgb32h52.bmp") +
+              "\r\nColour=8421504\r\nMethod=Random\r\nSpeed=1\r\nMute=True\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForWindow()) << p->Stderr();
+    // Pixels of neither the background nor black: the picture's, 127 across however much of it shows.
+    QRect coloured;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        coloured = QRect();
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb pixel = screen.pixel(x, y) & 0xFFFFFF;
+                if (pixel != 0 && pixel != 0x808080) coloured |= QRect(x, y, 1, 1);
+            }
+        return coloured.width() >= 100;
+    })) << "coloured pixels over "
+        << coloured.width() << " x " << coloured.height();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {

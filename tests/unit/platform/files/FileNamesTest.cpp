@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +28,26 @@ TEST(FileNames, AWindows1252NameReachesTheFileOfItsUtf8Name) {
     EXPECT_EQ(platform::OnDiskName(dir.File("raw\xE9")), dir.File("raw\xE9"));
     EXPECT_TRUE(platform::ReplaceFile(dir.File("new\xE9.ini"), "n", std::chrono::seconds(1)).ok());
     EXPECT_TRUE(std::filesystem::exists(dir.File("new\xC3\xA9.ini")));
+}
+
+// A bare name is the first regular file of that name, in any letter case, in the folders in their order;
+// failing that, what else stands there under that name.
+TEST(FileNames, ABareNameIsTheFirstRegularFileOfItsNameInTheFolders) {
+    TempDir first, second;
+    ASSERT_EQ(mkfifo(first.File("pipe.bmp").c_str(), 0600), 0);
+    second.Write("PIPE.BMP", "BM");
+    second.Write("tile.bmp", "BM");
+    first.Write("both.bmp", "BM");
+    second.Write("both.bmp", "BM");
+    ASSERT_EQ(mkfifo(second.File("Only.Pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string name, found;
+    };
+    for (const Case& c :
+         {Case{"TILE.BMP", second.File("tile.bmp")}, Case{"both.bmp", first.File("both.bmp")},
+          Case{"pipe.bmp", second.File("PIPE.BMP")}, Case{"only.pipe", second.File("Only.Pipe")},
+          Case{"none.bmp", "none.bmp"}, Case{second.File("TILE.BMP"), second.File("TILE.BMP")}, Case{"", ""}})
+        EXPECT_EQ(platform::FindBareName(c.name, {first.path(), second.path()}), c.found) << c.name;
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "platform/pictures/PictureDecoder.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,12 +22,17 @@ TEST(PictureHolder, AFailedLoadKeepsWhatItHad) {
     holder.SetPicture(platform::BuiltInPicture("pictures/face.bmp"));
     ASSERT_TRUE(holder.HasPicture());
     auto before = holder.Image();
-    // The reason names the file and what is wrong with it.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.bmp").c_str(), 0600), 0);
+    // The reason names the file and what is wrong with it: what stands there, when it is no file at all.
     struct Case {
         std::string file, says;
     };
     for (const Case& c : {Case{Picture("bmpsuite/b/badbitcount.bmp"), "not a BMP, DIB, ICO or WMF picture"},
-                          Case{"/no/such/file", "no such picture file"}, Case{"/", "no such picture file"}}) {
+                          Case{"/no/such/file", "no such picture file"},
+                          Case{dir.File("pipe.bmp"), "a FIFO, not a regular file"},
+                          Case{dir.path(), "a folder, not a regular file"},
+                          Case{"/dev/null", "a character device, not a regular file"}}) {
         const platform::Status loaded = holder.LoadPicture(c.file);
         EXPECT_FALSE(loaded.ok()) << c.file;
         EXPECT_EQ(loaded.reason().rfind(c.file + ": ", 0), 0u) << loaded.reason();

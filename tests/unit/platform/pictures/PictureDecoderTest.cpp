@@ -76,6 +76,20 @@ TEST(DecodePicture, EveryGoodBmpOfTheSuite) {
         EXPECT_TRUE(platform::DecodePictureFile(Picture(std::string("bmpsuite/q/") + name))) << name;
 }
 
+// A 32-bit BMP with a header that only ImageMagick reads and no alpha mask shows the colours of the same
+// picture that Qt reads (it came out wholly black, every pixel transparent).
+TEST(DecodePicture, AnOpaqueBmpThatOnlyImageMagickReadsKeepsItsColours) {
+    auto qt = platform::DecodePictureFile(Picture("bmpsuite/g/rgb32bf.bmp")).value_or(nullptr);
+    auto magick = platform::DecodePictureFile(Picture("bmpsuite/q/rgb32h52.bmp")).value_or(nullptr);
+    ASSERT_TRUE(qt && magick);
+    ASSERT_EQ(magick->size(), qt->size());
+    int differ = 0;
+    for (int y = 0; y < qt->height(); ++y)
+        for (int x = 0; x < qt->width(); ++x)
+            differ += magick->pixel(x, y) != (qt->pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(differ, 0) << "of " << qt->width() * qt->height() << " pixels";
+}
+
 TEST(DecodePicture, DibWithoutItsFileHeader) {
     std::string bmp = PictureBytes("bmpsuite/g/pal8.bmp");
     ASSERT_GT(bmp.size(), 14u);
