@@ -26,9 +26,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* opener, HelpAccess help)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/vemosss/pictures/face-hurt.bmp")));
     for (QLineEdit* box : {ui_->oldBox, ui_->newBox, ui_->reenterBox}) {
-        platform::MakePasswordBox(box);
-        box->setMaxLength(static_cast<int>(kMaxPasswordLength));
-        box->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), box));
+        platform::MakePasswordBox(box, static_cast<int>(kMaxPasswordLength));
     }
     connect(ui_->okayButton, &QPushButton::clicked, this, &ChangePasswordDialog::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::Cancel);
@@ -52,11 +50,16 @@ void ChangePasswordDialog::Load() {
 
 void ChangePasswordDialog::Okay() {
     ui_->messageLine->setToolTip({});
-    // The boxes take only what Windows-1252 holds (their validator), so every entry converts.
-    auto bytes = [](QLineEdit* box) { return platform::ToAnsi(box->text()).value_or(std::string()); };
-    const std::string oldEntry = bytes(ui_->oldBox), newEntry = bytes(ui_->newBox),
-                      reentry = bytes(ui_->reenterBox);
+    auto bytes = [](QLineEdit* box) { return platform::ToAnsi(box->text()); };
+    const std::optional<std::string> oldEntry = bytes(ui_->oldBox), newEntry = bytes(ui_->newBox),
+                                     reentry = bytes(ui_->reenterBox);
     switch (DecidePasswordChange(oldEntry, newEntry, reentry, ReadStoredPassword())) {
+    case ChangePasswordOutcome::NotWindowsText:
+        win::MessageBeep();
+        ui_->messageLine->setText(
+            QStringLiteral("A password can hold only the letters, digits and signs of Windows-1252."));
+        for (QLineEdit* box : {ui_->newBox, ui_->reenterBox}) box->clear();
+        return;
     case ChangePasswordOutcome::Mismatch:
         win::MessageBeep();
         ui_->messageLine->setText(QStringLiteral(
@@ -68,12 +71,12 @@ void ChangePasswordDialog::Okay() {
         ui_->messageLine->setText(QStringLiteral("First password doesn't match old password!"));
         return;
     case ChangePasswordOutcome::Stored:
-        if (platform::Status stored = StorePassword(EncodePassword(newEntry)); !stored)
+        if (platform::Status stored = StorePassword(EncodePassword(*newEntry)); !stored)
             return NotSaved(stored.reason());
         break;
     case ChangePasswordOutcome::StoredProtectionOff: {
         IniWriteBatch batch; // the password and its switch change together, or not at all
-        const bool written = StorePassword(EncodePassword(newEntry)) &&
+        const bool written = StorePassword(EncodePassword(*newEntry)) &&
                              WriteSetting(setting::kPWProtected, setting::kPWProtected.off) != 0;
         // A write that failed fails the commit too, whose reason then covers both.
         if (batch.Commit() == 0 || !written) return NotSaved(platform::Current().LastProfileWrite().reason());

@@ -34,9 +34,7 @@ PasswordPrompt::PasswordPrompt(platform::SaverWindow& saverWindow, std::function
     ui_->setupUi(this);
     setFixedSize(size());
     setAttribute(Qt::WA_DeleteOnClose);
-    platform::MakePasswordBox(ui_->passwordBox);
-    ui_->passwordBox->setMaxLength(static_cast<int>(kMaxPasswordLength));
-    ui_->passwordBox->setValidator(new platform::AnsiValidator(static_cast<int>(kMaxPasswordLength), this));
+    platform::MakePasswordBox(ui_->passwordBox, static_cast<int>(kMaxPasswordLength));
     connect(ui_->okayButton, &QPushButton::clicked, this, &PasswordPrompt::Okay);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &PasswordPrompt::Cancel);
     timer_.setInterval(timeout);
@@ -60,9 +58,9 @@ void PasswordPrompt::Load() {
 }
 
 void PasswordPrompt::Okay() {
-    std::string entry = platform::ToAnsi(ui_->passwordBox->text()).value_or(std::string());
-    const bool right = MatchesStoredPassword(entry);
-    Scrub(entry);
+    std::optional<std::string> entry = platform::ToAnsi(ui_->passwordBox->text());
+    const bool right = entry && MatchesStoredPassword(*entry);
+    if (entry) Scrub(*entry);
     if (right) ExitSaver(saverWindow_);
     win::MessageBeep();
     setWindowTitle(QStringLiteral("Invalid Password!!!"));

@@ -29,4 +29,15 @@ private:
     bool wide_;
 };
 
+// What a password box takes: any character, so that each key shows as an asterisk (an entry with one that
+// Windows-1252 lacks is refused where it is used), up to `maxLength` bytes of ANSI text, on one line. Text
+// put in with a line break (a password copied with its line's end) keeps what comes before the break, as a
+// one-line Windows box pastes it.
+class PasswordValidator final : public AnsiValidator {
+public:
+    explicit PasswordValidator(int maxLength, QObject* parent = nullptr)
+        : AnsiValidator(maxLength, parent, true) {}
+    State validate(QString& input, int& pos) const override;
+};
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/forms/QtWindow.h"
 
+#include "platform/forms/AnsiText.h"
 #include "platform/forms/DrawnTitle.h"
 #include "platform/process/CoreFiles.h"
 
@@ -44,14 +45,16 @@ public:
 };
 
 // A Windows password box takes no Alt+key as text: the key goes to the window's menu, or nowhere. Ctrl+Alt
-// (AltGr on Windows) and AltGr here still type their characters.
-class NoAltText final : public QObject {
+// (AltGr on Windows) and AltGr here still type their characters. Super+key is the desktop's shortcut (the
+// prompt holds the keyboard, so none runs): it types nothing either.
+class NoShortcutText final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers held = key->modifiers();
-        return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !key->text().isEmpty();
+        if (key->text().isEmpty()) return false;
+        return ((held & Qt::AltModifier) && !(held & Qt::ControlModifier)) || (held & Qt::MetaModifier);
     }
 };
 
@@ -313,13 +316,15 @@ void HideAndReturnTo(QWidget* dialog, QWidget* opener) {
     ReturnTo(opener);
 }
 
-void MakePasswordBox(QLineEdit* box) {
+void MakePasswordBox(QLineEdit* box, int maxLength) {
     // A password typed here may stay in the program's memory after the box is gone: a crash from now on
     // leaves no core file that holds it.
     KeepOutOfCoreFiles();
     box->setStyle(ApplicationWide<AsteriskStyle>("vemosssAsteriskStyle"));
     box->setEchoMode(QLineEdit::Password);
-    box->installEventFilter(ApplicationWide<NoAltText>("vemosssNoAltText"));
+    box->setMaxLength(maxLength);
+    box->setValidator(new PasswordValidator(maxLength, box));
+    box->installEventFilter(ApplicationWide<NoShortcutText>("vemosssNoShortcutText"));
 }
 
 } // namespace platform

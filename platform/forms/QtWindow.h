@@ -81,8 +81,9 @@ void ReturnTo(QWidget* opener);
 // Hides `dialog` (if shown) and gives its opener back.
 void HideAndReturnTo(QWidget* dialog, QWidget* opener);
 
-// A password box: it shows "*" for every character, whatever the desktop's style shows, and, as on Windows,
-// an Alt+key types nothing into it.
-void MakePasswordBox(QLineEdit* box);
+// A password box of at most `maxLength` bytes of ANSI text (PasswordValidator, AnsiText.h): it shows "*"
+// for every character, whatever the desktop's style shows, and, as on Windows, an Alt+key (or a Super+key)
+// types nothing into it.
+void MakePasswordBox(QLineEdit* box, int maxLength);
 
 } // namespace platform

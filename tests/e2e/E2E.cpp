@@ -15,6 +15,7 @@
 #include <iostream>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -195,6 +196,26 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(every);
     }
+}
+
+bool MapOnSpareKeys(const std::string& display, const std::vector<std::string>& keysyms) {
+    const std::map<std::string, std::string> env = {{"DISPLAY", display}};
+    Result table = Run({"xmodmap", "-pke"}, env);
+    if (table.status != 0) return false;
+    // "keycode  93 =" holds nothing.
+    std::istringstream lines(table.output);
+    std::vector<std::string> spare;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string keycode, code, equals, symbol;
+        if (words >> keycode >> code >> equals && keycode == "keycode" && equals == "=" && !(words >> symbol))
+            spare.push_back(code);
+    }
+    if (spare.size() < keysyms.size()) return false;
+    std::vector<std::string> command = {"xmodmap"};
+    for (std::size_t i = 0; i < keysyms.size(); ++i)
+        command.insert(command.end(), {"-e", "keycode " + spare[i] + " = " + keysyms[i]});
+    return Run(command, env).status == 0;
 }
 
 bool OnPath(const std::string& program) {

@@ -79,6 +79,12 @@ Result Run(const std::vector<std::string>& argv, const std::map<std::string, std
 // Whether `program` is an executable in one of $PATH's folders (for cases that need an optional tool).
 bool OnPath(const std::string& program);
 
+// Puts each keysym (xmodmap's names: "Cyrillic_zhe") on a keycode that has none, for as long as the server
+// runs, as a keyboard layout holds its letters; whether it could. xdotool would otherwise lend a keycode to
+// each such character only while it types it, and a program that reads the keymap after the key was given
+// back sees no character at all.
+bool MapOnSpareKeys(const std::string& display, const std::vector<std::string>& keysyms);
+
 // The program under test with a private Windows directory and no sound card.
 class Saver {
 public:

@@ -101,12 +101,55 @@ TEST_F(Input, AProtectionOfTwoAsksAtAKeyButNotAtMovesAndTakesAnEmptyEntry) {
     EXPECT_TRUE(ExitLogged()) << saver.Log();
 }
 
-// As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password.
-TEST_F(Input, AltKeysTypeNothingIntoThePassword) {
+// A character that Windows-1252 lacks (typed on a Cyrillic layout) is part of the entry, which then is no
+// password: dropping it would leave "ab", the password.
+TEST_F(Input, ACharacterWindows1252LacksIsNotDroppedFromTheEntry) {
+    ASSERT_TRUE(MapOnSpareKeys(x.Display(), {"Cyrillic_zhe"}));
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    auto prompt = WaitForPrompt();
+    ASSERT_TRUE(prompt);
+    saver.Xdotool({"type", "--delay", "30", "aжb"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *prompt}).output == "Invalid Password!!!\n";
+    })) << "the entry was refused";
+    EXPECT_TRUE(p->Running());
+    EXPECT_TRUE(saver.WaitForLog(" - Invalid Password Entered\r\n")) << saver.Log();
+    saver.Xdotool({"type", "--delay", "30", "ab"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the password itself still ends the saver";
+}
+
+// A password copied with its line's end (from a terminal, a file) and pasted with Ctrl+V: the box takes the
+// line, where it refused the paste whole and showed nothing.
+TEST_F(Input, APasswordPastedWithItsLineEndIsTakenAsItsLine) {
+    ASSERT_TRUE(OnPath("xclip")) << "xclip (one of scripts/dev's test packages) is not installed";
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.dir.Write("copied", "ab\n");
+    // xclip holds the clipboard in the foreground until it is killed, with the test.
+    Process clipboard({"xclip", "-quiet", "-selection", "clipboard", "-i", saver.dir.File("copied")},
+                      saver.Env());
+    ASSERT_TRUE(WaitUntil([&] {
+        return e2e::Run({"xclip", "-o", "-selection", "clipboard"}, saver.Env(), 5s).output == "ab\n";
+    })) << "the clipboard holds the copied line";
+    saver.Xdotool({"key", "x"});
+    ASSERT_TRUE(WaitForPrompt());
+    saver.Xdotool({"key", "ctrl+v"});
+    ASSERT_TRUE(saver.WaitForEventsHandled() || !p->Running());
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0) << "the pasted password ended the saver";
+    EXPECT_TRUE(ExitLogged()) << saver.Log();
+}
+
+// As in a Windows password box, Alt+keys type nothing: reaching for a window menu spoils no password. Nor
+// does reaching for a desktop shortcut (Super+L, Super+E), which the prompt's hold on the keyboard keeps
+// from the desktop.
+TEST_F(Input, AltAndSuperKeysTypeNothingIntoThePassword) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"key", "x"});
     ASSERT_TRUE(WaitForPrompt());
-    saver.Xdotool({"key", "--delay", "30", "alt+space", "alt+a", "alt+F4"});
+    saver.Xdotool({"key", "--delay", "30", "alt+space", "alt+a", "alt+F4", "super+l", "super+e"});
     saver.Xdotool({"type", "--delay", "30", "AB"});
     saver.Xdotool({"key", "Return"});
     EXPECT_EQ(p->Wait(kPatience), 0) << "the password alone was typed";

@@ -142,6 +142,36 @@ TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
 
 namespace {
 
+// A new password typed on a Greek layout: Windows-1252 lacks its letters, so the dialog says so and keeps
+// it from the file, where dropping them left the boxes empty and stored no password, protection off.
+TEST_F(SettingsWindow, ChangePasswordRefusesANewPasswordWindows1252Lacks) {
+    const std::string before = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
+    saver.Ini(before);
+    ASSERT_TRUE(MapOnSpareKeys(x.Display(), {"Greek_alpha", "Greek_beta", "Greek_gamma", "Greek_delta"}));
+    auto p = saver.Start({"/c"});
+    auto window = saver.WaitForWindow();
+    ASSERT_TRUE(window) << p->Stderr();
+    std::vector<int> g = saver.WaitForSettledGeometry(*window);
+    const int menu = g[3] - 400;
+    saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
+    auto dialog = saver.WaitForWindowNamed("^Change Password$");
+    ASSERT_TRUE(dialog) << "the Change Password dialog opened";
+    ASSERT_TRUE(WaitUntil([&] { return saver.Xdotool({"getwindowfocus"}).output == *dialog + "\n"; }));
+    // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
+    const std::string greek = "αβγδ";
+    saver.Xdotool({"key", "Tab", "Tab"});
+    saver.Xdotool({"type", "--delay", "30", greek});
+    saver.Xdotool({"key", "Tab"});
+    saver.Xdotool({"type", "--delay", "30", greek});
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    EXPECT_TRUE(saver.FindWindowNamed("^Change Password$")) << "the dialog stays open";
+    EXPECT_EQ(saver.dir.Read("control.ini"), before) << "nothing stored, protection as it was";
+    saver.Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Change Password$"); })) << "Esc closes it";
+    EXPECT_EQ(saver.dir.Read("control.ini"), before);
+}
+
 // A password that cannot be written (another writer holds control.ini's lock past the writers' limit) is
 // said so: the dialog stays open with its entries, and the old password still applies. Okay once the lock
 // is free stores the new one.

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 TEST(DecidePasswordChange, Table) {
     const std::string stored = EncodePassword("OLD");
+    // nullopt: an entry with a character that Windows-1252 lacks.
+    const std::optional<std::string> none;
     struct Case {
-        const char *old, *fresh, *again;
+        std::optional<std::string> old, fresh, again;
         std::string stored;
         ChangePasswordOutcome outcome;
     };
@@ -22,9 +25,20 @@ TEST(DecidePasswordChange, Table) {
                           Case{"wrong", "new", "new", stored, ChangePasswordOutcome::WrongOld},
                           Case{"", "new", "new", stored, ChangePasswordOutcome::WrongOld},
                           Case{"old", "new", "NEW", stored, ChangePasswordOutcome::Mismatch},
-                          Case{"", "a", "b", "", ChangePasswordOutcome::Mismatch}})
+                          Case{"", "a", "b", "", ChangePasswordOutcome::Mismatch},
+                          // Such a new password is neither stored short nor taken as none.
+                          Case{"", none, none, "", ChangePasswordOutcome::NotWindowsText},
+                          Case{"old", "new", none, stored, ChangePasswordOutcome::NotWindowsText},
+                          Case{"wrong", none, "new", stored, ChangePasswordOutcome::NotWindowsText},
+                          // Such an old entry matches no stored password, not even none.
+                          Case{none, "new", "new", "", ChangePasswordOutcome::WrongOld},
+                          Case{none, "new", "new", stored, ChangePasswordOutcome::WrongOld}}) {
+        auto shown = [](const std::optional<std::string>& s) {
+            return s ? "\"" + *s + "\"" : std::string("-");
+        };
         EXPECT_EQ(DecidePasswordChange(c.old, c.fresh, c.again, c.stored), c.outcome)
-            << c.old << "/" << c.fresh << "/" << c.again;
+            << shown(c.old) << "/" << shown(c.fresh) << "/" << shown(c.again);
+    }
 }
 
 } // namespace

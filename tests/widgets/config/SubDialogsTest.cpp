@@ -4,6 +4,7 @@
 #include "config/SettingsDialog.h"
 #include "password/ChangePassword.h"
 #include "password/PasswordStore.h"
+#include "platform/forms/AnsiText.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/QtWindow.h"
 #include "platform/profile/ProfileText.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
@@ -42,6 +44,14 @@ protected:
     void Type(QLineEdit* box, const QString& text) {
         box->setFocus();
         QTest::keyClicks(box, text);
+    }
+    // Key presses carrying each character, as a keyboard of any layout sends them.
+    void TypeCharacters(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
     }
 
     fake::Installed f;
@@ -80,6 +90,38 @@ TEST_F(SubDialogs, ChangePasswordWithoutAStoredOne) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, EncodePassword("SECRET"));
     EXPECT_EQ(f.sys.Setting("PWProtected"), "") << "written only when all three are empty";
+}
+
+// A new password of characters that Windows-1252 lacks (a Greek layout) shows as typed and is refused with
+// a reason: dropped, the boxes would have stored no password and switched protection off without a word.
+TEST_F(SubDialogs, ChangePasswordRefusesCharactersWindows1252Lacks) {
+    settings.Open();
+    settings.ui().passwordProtectedBox->click();
+    settings.ui().changePasswordButton->click();
+    auto* d = Newest<ChangePasswordDialog>();
+    ASSERT_TRUE(d);
+    const std::string before = f.sys.files["control.ini"];
+    for (const char* typed : {"αβγδ", "pass日本"}) {
+        SCOPED_TRACE(typed);
+        TypeCharacters(d->ui().newBox, QString::fromUtf8(typed));
+        TypeCharacters(d->ui().reenterBox, QString::fromUtf8(typed));
+        EXPECT_EQ(d->ui().newBox->text(), QString::fromUtf8(typed)) << "an asterisk a character";
+        d->Okay();
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(d->ui().messageLine->text(),
+                  "A password can hold only the letters, digits and signs of Windows-1252.");
+        EXPECT_EQ(d->ui().newBox->text(), "");
+        EXPECT_EQ(d->ui().reenterBox->text(), "");
+        EXPECT_EQ(f.sys.files["control.ini"], before) << "nothing stored";
+    }
+    EXPECT_EQ(f.sys.CallsStartingWith({"MessageBeep"}).size(), 2u);
+    TypeCharacters(d->ui().newBox, QString::fromUtf8("Gruß€"));
+    TypeCharacters(d->ui().reenterBox, QString::fromUtf8("Gruß€"));
+    d->Okay();
+    HandleDeletions();
+    EXPECT_EQ(*platform::ProfileLookup(f.sys.files["control.ini"], "ScreenSaver", "Password"),
+              EncodePassword(*platform::ToAnsi(QString::fromUtf8("Gruß€"))))
+        << "what Windows-1252 holds is stored";
 }
 
 TEST_F(SubDialogs, ChangePasswordChecksTheOldOneAndAllEmptySwitchesProtectionOff) {

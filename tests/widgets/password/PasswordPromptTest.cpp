@@ -1,6 +1,7 @@
 // The password prompt on Qt's offscreen platform, against the recording fake.
 #include "password/PasswordPrompt.h"
 #include "password/PasswordStore.h"
+#include "platform/forms/AnsiText.h"
 #include "saver/Input.h"
 #include "tests/support/FakePlatform.h"
 #include "ui_PasswordPrompt.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -139,11 +142,57 @@ TEST_F(Prompt, TheTimerDoesNothingOnceTheSaverHasItsInputBack) {
     prompt->Cancel();
 }
 
-TEST_F(Prompt, OnlyCodePage1252CanBeTypedAndAtMost254Characters) {
+// A character that Windows-1252 lacks shows as typed, and makes the entry no password: dropped, it would
+// leave an entry of what is left ("ab" for "aЖb", nothing for "Ж").
+TEST_F(Prompt, ACharacterWindows1252LacksShowsAndIsRefused) {
+    struct Case {
+        const char *stored, *typed;
+    };
+    for (const Case& c : {Case{"ab", "aЖb"}, Case{"", "Ж"}, Case{"€ß", "€ßΩ"}}) {
+        SCOPED_TRACE(c.typed);
+        f.sys.files["control.ini"] = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=" +
+                                     EncodePassword(*platform::ToAnsi(QString::fromUtf8(c.stored))) + "\r\n";
+        Open();
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(prompt->ui().passwordBox->text(), QString::fromUtf8(c.typed)) << "an asterisk a character";
+        prompt->Okay();
+        EXPECT_EQ(prompt->windowTitle(), "Invalid Password!!!");
+        EXPECT_EQ(prompt->ui().passwordBox->text(), "");
+        prompt->Cancel();
+        HandleDeletions();
+    }
+}
+
+// A password copied with its line's end (from a terminal, a file) pastes as the line: refused whole, it
+// left the box as it was without a word. What stands after the cursor stays.
+TEST_F(Prompt, APasteKeepsWhatComesBeforeItsFirstLineBreak) {
+    struct Case {
+        const char *before, *pasted;
+    };
+    for (const Case& c : {Case{"", "Secret\n"}, Case{"", "Secret\r\n"}, Case{"", "Secret\nmore\n"},
+                          Case{"Se", "cret\r\nmore"}}) {
+        SCOPED_TRACE(c.pasted);
+        Open();
+        QLineEdit* box = prompt->ui().passwordBox;
+        Type(QString::fromUtf8(c.before));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "Secret");
+        prompt->Cancel();
+        HandleDeletions();
+    }
     Open();
-    Type(QString::fromUtf8("a€ßЖb"));
-    EXPECT_EQ(prompt->ui().passwordBox->text(), QString::fromUtf8("a€ßb"));
-    prompt->ui().passwordBox->clear();
+    Type("Sret");
+    prompt->ui().passwordBox->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText("ec\n");
+    QTest::keyClick(prompt->ui().passwordBox, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(prompt->ui().passwordBox->text(), "Secret") << "what stood after the cursor stays";
+    QGuiApplication::clipboard()->clear();
+    EXPECT_THROW(prompt->Okay(), fake::ProcessEnded);
+}
+
+TEST_F(Prompt, AtMost254CharactersCanBeTyped) {
+    Open();
     Type(QString(300, 'x'));
     EXPECT_EQ(prompt->ui().passwordBox->text().size(), 254);
     prompt->Cancel();
