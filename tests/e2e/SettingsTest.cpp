@@ -88,6 +88,30 @@ TEST_F(SettingsWindow, F1WithAHelpFileThatIsAFifoSaysSoAndWaitsForNothing) {
 
 namespace {
 
+// Starts the settings window and clicks "Change Password...", which stands at 360, 296 (129 x 25) in the
+// client area below the menu bar; the program once the dialog has the keyboard, else null with why.
+std::unique_ptr<Process> OpenChangePassword(Saver& s) {
+    auto p = s.Start({"/c"});
+    auto window = s.WaitForWindow();
+    if (!window) {
+        ADD_FAILURE() << "no settings window: " << p->Stderr();
+        return nullptr;
+    }
+    std::vector<int> g = s.WaitForSettledGeometry(*window);
+    const int menu = g[3] - 400;
+    s.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
+    auto dialog = s.WaitForWindowNamed("^Change Password$");
+    if (!dialog) {
+        ADD_FAILURE() << "the Change Password dialog did not open";
+        return nullptr;
+    }
+    if (!WaitUntil([&] { return s.Xdotool({"getwindowfocus"}).output == *dialog + "\n"; })) {
+        ADD_FAILURE() << "the Change Password dialog does not take the keyboard";
+        return nullptr;
+    }
+    return p;
+}
+
 // "exmx" and "axix" encode with a quote at both ends ('Hz', 'Lz'), which a profile reader takes off; the
 // passphrase's encoded form ends in a blank, which a reader trims.
 TEST_F(SettingsWindow, APasswordSetInChangePasswordUnlocksTheSaver) {
@@ -148,15 +172,8 @@ TEST_F(SettingsWindow, ChangePasswordRefusesANewPasswordWindows1252Lacks) {
     const std::string before = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
     saver.Ini(before);
     ASSERT_TRUE(MapOnSpareKeys(x.Display(), {"Greek_alpha", "Greek_beta", "Greek_gamma", "Greek_delta"}));
-    auto p = saver.Start({"/c"});
-    auto window = saver.WaitForWindow();
-    ASSERT_TRUE(window) << p->Stderr();
-    std::vector<int> g = saver.WaitForSettledGeometry(*window);
-    const int menu = g[3] - 400;
-    saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
-    auto dialog = saver.WaitForWindowNamed("^Change Password$");
-    ASSERT_TRUE(dialog) << "the Change Password dialog opened";
-    ASSERT_TRUE(WaitUntil([&] { return saver.Xdotool({"getwindowfocus"}).output == *dialog + "\n"; }));
+    auto p = OpenChangePassword(saver);
+    ASSERT_TRUE(p);
     // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
     const std::string greek = "αβγδ";
     saver.Xdotool({"key", "Tab", "Tab"});
@@ -179,15 +196,8 @@ TEST_F(SettingsWindow, ChangePasswordSaysSoWhenThePasswordCannotBeSaved) {
     // "ab" encodes as "A*".
     const std::string before = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n";
     saver.Ini(before);
-    auto p = saver.Start({"/c"});
-    auto window = saver.WaitForWindow();
-    ASSERT_TRUE(window) << p->Stderr();
-    std::vector<int> g = saver.WaitForSettledGeometry(*window);
-    const int menu = g[3] - 400;
-    saver.Xdotool({"mousemove", std::to_string(g[0] + 424), std::to_string(g[1] + menu + 308), "click", "1"});
-    auto dialog = saver.WaitForWindowNamed("^Change Password$");
-    ASSERT_TRUE(dialog) << "the Change Password dialog opened";
-    ASSERT_TRUE(WaitUntil([&] { return saver.Xdotool({"getwindowfocus"}).output == *dialog + "\n"; }));
+    auto p = OpenChangePassword(saver);
+    ASSERT_TRUE(p);
     // Focus starts on Okay: Cancel, then the three boxes.
     saver.Xdotool({"key", "Tab", "Tab"});
     saver.Xdotool({"type", "--delay", "20", "ab"});
