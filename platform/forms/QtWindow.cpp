@@ -138,9 +138,12 @@ void QtWindow::MakeTopmost() {
 
 void QtWindow::MoveTo(int left, int top) {
     QPoint at(LogicalPixels(*widget_, left), LogicalPixels(*widget_, top));
+    // The caller counts from the primary screen's top left, as Windows does; the desktop may hold another
+    // output left of or above the primary.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) at += primary->geometry().topLeft();
     // Placed on another output as it would be on the primary, whose metrics the caller counted in: the same
     // offset from that output's centre.
-    const QScreen* primary = QGuiApplication::primaryScreen();
     if (placedOn_ && primary && placedOn_ != primary)
         at += placedOn_->geometry().center() - primary->geometry().center();
     widget_->move(at);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 namespace {
 
 using namespace e2e;
@@ -112,6 +115,51 @@ TEST_P(Monitors, AMonitorThatComesIsCoveredAndOneThatGoesIsLeft) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
+// The primary monitor right of the other one: the dialogs centre on the primary, as Windows counts its
+// screen from there, not on the desktop's top-left monitor.
+class PrimaryOnTheRight : public ReshapedScreen {
+protected:
+    PrimaryOnTheRight() : ReshapedScreen("2048x768x24") {}
+    void Reshape() override {
+        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}), 0);
+        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "*RIGHT", "1024/270x768/200+1024+0", "none"}), 0);
+    }
+    // Whether the window's frame lies whole on the right monitor, its centre within a few pixels of the
+    // monitor's (a window manager's frame may be uneven).
+    static bool CentredOnTheRight(const std::vector<int>& g) {
+        const QRect frame(g[0], g[1], g[2], g[3]);
+        const QPoint off = frame.center() - kRight.center();
+        return kRight.contains(frame) && std::abs(off.x()) <= 16 && std::abs(off.y()) <= 32;
+    }
+};
+
+TEST_P(PrimaryOnTheRight, ThePromptAndTheSettingsCentreOnThePrimary) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
+              "[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    // On the primary, where the picture moves.
+    saver.Xdotool({"mousemove", "1500", "300"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word");
+    ASSERT_TRUE(prompt) << p->Stderr();
+    std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    EXPECT_TRUE(CentredOnTheRight(g))
+        << "the prompt at " << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+
+    auto settings = saver.Start({"/c"});
+    auto dialog = saver.WaitForWindowNamed("Vemo");
+    ASSERT_TRUE(dialog) << settings->Stderr();
+    g = saver.WaitForSettledGeometry(*dialog);
+    EXPECT_TRUE(CentredOnTheRight(g))
+        << "the settings at " << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];
+    settings->Signal(SIGTERM);
+    EXPECT_EQ(settings->Wait(kPatience), 0);
+}
+
 // A screen whose mode grows while the saver runs (a monitor plugged in, a resolution changed) stays covered
 // whole, with a window manager to size the window and without one.
 class ScreenMode : public ReshapedScreen {
@@ -153,6 +201,11 @@ TEST_P(ScreenMode, AScreenThatGrowsIsCoveredWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, ScreenMode, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "openbox" : "none";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, PrimaryOnTheRight, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "openbox" : "none";
                          });
