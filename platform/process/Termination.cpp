@@ -66,6 +66,24 @@ void CatchTermination() {
     for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
 }
 
+void IgnoreBrokenPipes() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void ResetForChild() {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int sig : kTerminationSignals) ::sigaction(sig, &byDefault, nullptr);
+    // An ignored signal stays ignored across exec.
+    ::sigaction(SIGPIPE, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 int TerminationFd() {
     return pipeFds[0];
 }
