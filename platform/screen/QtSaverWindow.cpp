@@ -6,6 +6,7 @@
 #include "platform/screen/ScreenPlacement.h"
 #include "platform/screen/ServerDrawing.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -221,6 +222,7 @@ void QtSaverWindow::CoverOtherScreens() {
     std::erase_if(covers_, [&](const std::unique_ptr<Cover>& cover) {
         return !cover->Screen() || cover->Screen() == own || !screens.contains(cover->Screen());
     });
+    bool made = false;
     for (QScreen* screen : screens) {
         if (screen == own) continue;
         if (std::any_of(covers_.begin(), covers_.end(), [&](const auto& c) { return c->Screen() == screen; }))
@@ -229,7 +231,12 @@ void QtSaverWindow::CoverOtherScreens() {
         if (ownCursors_) BlankFirstFrame(*cover);
         ShowFullScreenOn(*cover, screen);
         covers_.push_back(std::move(cover));
+        made = true;
     }
+    // A cover shown while the password prompt is open (the primary moved to another screen, over the
+    // prompt) is mapped above it where no window manager keeps the prompt on top.
+    if (made)
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->raise();
 }
 
 QtSaverWindow::Cover::Cover(QtSaverWindow* saver, QScreen* screen, Placed placed)

@@ -115,6 +115,48 @@ TEST_P(Monitors, AMonitorThatComesIsCoveredAndOneThatGoesIsLeft) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
+// The primary moves to the other monitor while the password prompt is open (a laptop docked): the saver's
+// window follows it, the monitor it left gets a cover, and the prompt stays above that cover and takes the
+// password.
+TEST_P(Monitors, ThePromptStaysInSightWhenThePrimaryMoves) {
+    ASSERT_EQ(AddRight(), 0);
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nColour=8421504\r\nMethod=Random\r\n"
+              "Speed=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == 2; }));
+    saver.Xdotool({"mousemove", "500", "300"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word");
+    ASSERT_TRUE(prompt) << p->Stderr();
+    const std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    const QRect shown(g[0], g[1], g[2], g[3]);
+    ASSERT_TRUE(WaitUntil([&] { return !Grey(shown, 50); })) << "the prompt shows";
+
+    // RandR moves the primary only with the monitors made anew.
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"xrandr", "--delmonitor", "RIGHT"},
+             {"xrandr", "--setmonitor", "*RIGHT", "1024/270x768/200+1024+0", "none"}})
+        ASSERT_EQ(XRandr(step), 0);
+    // The saver's window on the right, a cover on the left.
+    EXPECT_TRUE(WaitUntil([&] { return NeonBounds(saver.Screenshot()).left() >= 1024; }))
+        << "the face moves to the new primary";
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == 3; })) << Shown() << " windows";
+    EXPECT_TRUE(saver.WaitForEventsHandled());
+    int grey = 0;
+    EXPECT_FALSE(WaitUntil(
+        [&] {
+            grey = CountNear(saver.Screenshot(), shown, kGrey, 8);
+            return grey > shown.width() * shown.height() / 2;
+        },
+        2s))
+        << "the prompt covered: " << grey << " grey pixels where it was";
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 // The primary monitor right of the other one: the dialogs centre on the primary, as Windows counts its
 // screen from there, not on the desktop's top-left monitor.
 class PrimaryOnTheRight : public ReshapedScreen {
