@@ -63,7 +63,13 @@ void CatchTermination() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
+    for (int sig : kTerminationSignals) {
+        // One that whoever started the program ignores stays ignored: nohup's SIGHUP, a shell's SIGINT for a
+        // job in the background.
+        struct sigaction before {};
+        if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
 }
 
 void IgnoreBrokenPipes() {

@@ -11,7 +11,8 @@ namespace platform {
 // of a terminal that closes or a session that ends.
 inline constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// From here on those signals are caught: each one leaves a byte in a pipe that the event loop watches.
+// From here on those signals are caught: each one leaves a byte in a pipe that the event loop watches. One
+// that was ignored when the program started (nohup's SIGHUP) stays ignored.
 void CatchTermination();
 
 // From here on a write to a pipe whose reader has gone (standard error into a pager or a launcher's log

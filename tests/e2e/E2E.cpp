@@ -57,12 +57,13 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    // A broken pipe ends the program as it would from a shell, whatever this process does with the signal.
+    // The program starts with the signals that end it acting the system's way, as from a desktop's
+    // launcher, whatever this process does with them (a test run under nohup ignores SIGHUP).
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t byDefault;
     sigemptyset(&byDefault);
-    sigaddset(&byDefault, SIGPIPE);
+    for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGTERM}) sigaddset(&byDefault, sig);
     posix_spawnattr_setsigdefault(&attributes, &byDefault);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
