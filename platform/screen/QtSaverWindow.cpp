@@ -181,6 +181,7 @@ void QtSaverWindow::FollowScreens() {
                 ShowFullScreenOn(*this, screen);
             // The window may have been resized before the screen told its new size.
             if (screen == QGuiApplication::primaryScreen()) Resized();
+            BringDialogIntoSight();
         });
     };
     for (QScreen* screen : QGuiApplication::screens()) followMode(screen);
@@ -189,11 +190,15 @@ void QtSaverWindow::FollowScreens() {
         CoverOtherScreens();
         HidePointerAgain();
     });
-    connect(app, &QGuiApplication::screenRemoved, this, [this] { CoverOtherScreens(); });
+    connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* going) {
+        CoverOtherScreens();
+        BringDialogIntoSight(going);
+    });
     connect(app, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* primary) {
         // The saver's own window goes to the new primary screen; the old one is covered.
         ShowFullScreenOn(*this, primary);
         CoverOtherScreens();
+        BringDialogIntoSight();
     });
     if (QWindow* window = windowHandle())
         connect(window, &QWindow::screenChanged, this, [this] { CoverOtherScreens(); });
@@ -201,6 +206,16 @@ void QtSaverWindow::FollowScreens() {
     // that it does not manage: no window of the program's then gets keys. A cover shown anew takes it back.
     if (OnXWayland())
         connect(app, &QGuiApplication::applicationStateChanged, this, [this] { TakeKeyboardBack(); });
+}
+
+void QtSaverWindow::BringDialogIntoSight(const QScreen* going) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!dialog || !dialog->isVisible() || !primary || primary == going) return;
+    const QRect frame = dialog->frameGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != going && screen->geometry().contains(frame)) return;
+    dialog->move(primary->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void QtSaverWindow::TakeKeyboardBack() {

@@ -202,6 +202,32 @@ TEST_P(PrimaryOnTheRight, ThePromptAndTheSettingsCentreOnThePrimary) {
     EXPECT_EQ(settings->Wait(kPatience), 0);
 }
 
+// The primary monitor goes while the password prompt is open on it: the prompt comes to the monitor that
+// stays, where the password is typed in sight.
+TEST_P(PrimaryOnTheRight, ThePromptOfAMonitorThatGoesComesToTheOneThatStays) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
+              "[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    saver.Xdotool({"mousemove", "1500", "300"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word");
+    ASSERT_TRUE(prompt) << p->Stderr();
+    std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    ASSERT_TRUE(kRight.contains(QRect(g[0], g[1], g[2], g[3])));
+
+    ASSERT_EQ(XRandr({"xrandr", "--delmonitor", "RIGHT"}), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        g = saver.Geometry(*prompt);
+        return kLeft.contains(QRect(g[0], g[1], g[2], g[3]));
+    })) << "the prompt at "
+        << g[0] << "," << g[1];
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 // A screen whose mode grows while the saver runs (a monitor plugged in, a resolution changed) stays covered
 // whole, with a window manager to size the window and without one.
 class ScreenMode : public ReshapedScreen {
