@@ -273,6 +273,17 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     QObject::connect(owner->window(), &QObject::destroyed, dialog, [dialog] { delete dialog; });
 }
 
+void HandDialogsOver(QWidget* owner, QWidget* heir) {
+    const QWindow* handle = owner->window()->windowHandle();
+    if (!handle || !heir) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const QWindow* window = top->windowHandle();
+        if (top == owner->window() || !window || window->transientParent() != handle) continue;
+        QObject::disconnect(owner->window(), &QObject::destroyed, top, nullptr);
+        KeepAbove(top, heir);
+    }
+}
+
 void KeepFromMinimising(QWidget* dialog) {
     class Unminimise final : public QObject {
     public:

@@ -235,7 +235,10 @@ void QtSaverWindow::CoverOtherScreens() {
     QScreen* own = OwnScreen();
     // A cover whose screen went, or whose screen the saver's own window now fills, goes.
     std::erase_if(covers_, [&](const std::unique_ptr<Cover>& cover) {
-        return !cover->Screen() || cover->Screen() == own || !screens.contains(cover->Screen());
+        const bool goes = !cover->Screen() || cover->Screen() == own || !screens.contains(cover->Screen());
+        // The password prompt opened above the cover that had the keyboard outlives it.
+        if (goes) HandDialogsOver(cover.get(), this);
+        return goes;
     });
     bool made = false;
     for (QScreen* screen : screens) {
