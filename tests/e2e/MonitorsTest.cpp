@@ -123,7 +123,7 @@ TEST_P(Monitors, ThePromptStaysInSightWhenThePrimaryMoves) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nColour=8421504\r\nMethod=Random\r\n"
               "Speed=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     auto p = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    ASSERT_TRUE(saver.WaitForFace()) << "ended with " << p->Wait(0ms).value_or(-1) << ": " << p->Stderr();
     EXPECT_TRUE(WaitUntil([&] { return Shown() == 2; }));
     saver.Xdotool({"mousemove", "500", "300"});
     ASSERT_TRUE(saver.WaitForEventsHandled());
