@@ -1065,4 +1065,48 @@ TEST_F(SettingsInUse, TheHelpMenuShowsTheKeysOfItsCommands) {
     p->Wait(5s);
 }
 
+// The longest run of dark pixels along one row of `area`, counted only right of `from`.
+int LongestDarkRun(const QImage& image, const QRect& area, int from) {
+    int longest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = std::max(from, area.left()), run = 0; x <= area.right(); ++x) {
+            run = qGray(image.pixel(x, y)) < 110 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    return longest;
+}
+
+// A name longer than its label (a picture kept a few folders down, as on any Linux desktop) shows its start
+// and its file's name, with the middle left out: cut at both ends (centred) or at its end, it showed
+// neither which file nor where. The name is stored whole all the same.
+TEST_F(SettingsInUse, ANameLongerThanItsLabelShowsItsFileNameAtTheEnd) {
+    const std::string folder = saver.dir.File("pictures-kept-in-a-folder-with-quite-a-long-name");
+    const std::string inner = folder + "/and-another-folder-inside-it-with-a-long-name-too";
+    std::filesystem::create_directories(inner);
+    // Underscores draw one unbroken line at the end of what the label shows, a line no other text draws.
+    const std::string picture = inner + "/________________.bmp";
+    std::ofstream(picture) << "BM";
+    saver.Ini("[Screen Saver.Vemo's]\r\nUse Defaults=False\r\nPicture=" + picture +
+              "\r\nBackground Music=MIDI\r\nBackground Music File=" + picture + "\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const QRect pictureLabel(client + QPoint(16, 8), QSize(321, 17));
+    const QRect musicLabel(client + QPoint(360, 88), QSize(233, 17));
+    int pictureRun = 0, musicRun = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        pictureRun = LongestDarkRun(screen, pictureLabel, pictureLabel.center().x());
+        musicRun = LongestDarkRun(screen, musicLabel, musicLabel.center().x());
+        return pictureRun >= 40 && musicRun >= 40;
+    })) << "the file's name ends each label: runs of "
+        << pictureRun << " and " << musicRun << " pixels";
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nPicture=" + picture + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music File=" + picture + "\r\n"), std::string::npos) << ini;
+}
+
 } // namespace
