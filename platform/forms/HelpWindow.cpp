@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -73,6 +74,7 @@ HelpWindow::HelpWindow(const QString& book) {
 
     Filter(QString());
     connect(search_, &QLineEdit::textChanged, this, &HelpWindow::Filter);
+    search_->installEventFilter(this);
     connect(topics_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && item->data(Qt::UserRole).toInt() != shown_) ShowTopic(item->data(Qt::UserRole).toInt());
     });
@@ -124,6 +126,20 @@ void HelpWindow::Filter(const QString& word) {
         topics_->addItem(item);
         if (i == shown_) topics_->setCurrentItem(item);
     }
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter or Down in the search box goes to the first topic found, and the keyboard with it into the list,
+    // where the arrows go on from topic to topic.
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) && topics_->count() > 0) {
+            topics_->setFocus(Qt::OtherFocusReason);
+            topics_->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool HelpWindow::event(QEvent* event) {
