@@ -138,6 +138,8 @@ SettingsDialog::SettingsDialog()
     setAutoFillBackground(true);
     ui_->client->setFixedSize(600, 400);
     platform::FitCaptions(ui_->client);
+    // The labels show captions and the names of files, never markup: a name with "<b>" in it is that name.
+    for (QLabel* label : ui_->client->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     for (QLabel* name : {ui_->pictureLabel, ui_->secondPictureLabel, ui_->soundLabel, ui_->musicFileLabel})
         platform::ShowLongNamesElided(name);
     ui_->statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents, false);

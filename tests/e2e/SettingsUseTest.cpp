@@ -1109,4 +1109,39 @@ TEST_F(SettingsInUse, ANameLongerThanItsLabelShowsItsFileNameAtTheEnd) {
     EXPECT_NE(ini.find("\r\nBackground Music File=" + picture + "\r\n"), std::string::npos) << ini;
 }
 
+// The width in pixels of the dark text in `area` of the screen.
+int InkWidth(const QImage& image, const QRect& area) {
+    int left = -1, right = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 110) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// A file's name is text, whatever it holds: one with what looks like markup in it showed in the labels as
+// rich text, its tags gone and its letters bold or slanted, so that it read as another name.
+TEST_F(SettingsInUse, ANameThatLooksLikeMarkupShowsAsItIsNamed) {
+    const std::string name = "<b>Bold</b> and <i>tilted</i>.bmp";
+    saver.Ini("[Screen Saver.Vemo's]\r\nUse Defaults=False\r\nPicture=" + name +
+              "\r\nBackground Music=MIDI\r\nBackground Music File=" + name + "\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const QRect pictureLabel(client + QPoint(16, 8), QSize(321, 17));
+    const QRect musicLabel(client + QPoint(361, 88), QSize(231, 17));
+    const int wide = TextWidth(name.c_str());
+    int picture = 0, music = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        picture = InkWidth(screen, pictureLabel), music = InkWidth(screen, musicLabel);
+        return std::abs(picture - wide) <= 3 && std::abs(music - wide) <= 3;
+    })) << "the labels show the name's "
+        << wide << " pixels: " << picture << " and " << music;
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 } // namespace
