@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
@@ -45,8 +46,19 @@ HelpWindow::HelpWindow(const QString& book) {
     split_->addWidget(left);
     split_->addWidget(page_);
     split_->setStretchFactor(1, 3);
-    auto* layout = new QHBoxLayout(this);
+    // Its own ways back to the contents and out: without a window manager nothing else closes it for the
+    // mouse, and it covers the settings dialog.
+    auto* contents = new QPushButton(QStringLiteral("&Contents"));
+    auto* close = new QPushButton(QStringLiteral("C&lose"));
+    connect(contents, &QPushButton::clicked, this, &HelpWindow::ShowContents);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(split_);
+    layout->addLayout(buttons);
 
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
                                          QRegularExpression::DotMatchesEverythingOption);

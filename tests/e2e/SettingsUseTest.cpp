@@ -832,6 +832,39 @@ void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
     EXPECT_TRUE(saver.FindWindowNamed("^Vemo's Screen Saver I$")) << "and only the help window";
 }
 
+// Without a window manager nobody draws the help window a close button, and it covers the settings dialog:
+// a user with the mouse alone was left with help for good. Its own buttons go back to the contents and
+// close it, at its bottom left and right corners.
+TEST(HelpWithTheMouseAlone, ItsButtonsShowTheContentsAndCloseItWithoutAWindowManager) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Saver saver{x};
+    auto p = saver.StartSettings();
+    saver.Xdotool({"key", "F1"});
+    auto help = saver.WaitForWindowNamed("^The settings window - Vemo's Screen Saver I Help$");
+    ASSERT_TRUE(help) << p->Stderr();
+    QRect window;
+    ASSERT_TRUE(WaitUntil([&] { return (window = ScreenRect(saver, *help)).width() > 0; }));
+    const QRect dialog = ScreenRect(saver, *saver.WaitForWindowNamed("^Vemo's Screen Saver I$"));
+    EXPECT_TRUE(window.contains(dialog)) << "help covers the whole settings dialog";
+    const auto click = [&](QPoint at) {
+        saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+        ASSERT_TRUE(WaitForEventsHandled(x.Display(), *help));
+        saver.Xdotool({"click", "1"});
+    };
+    click(window.bottomLeft() + QPoint(24, -22));
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *help}).output == "Vemo's Screen Saver I Help\n";
+    })) << "the contents show: "
+        << saver.Xdotool({"getwindowname", *help}).output;
+    click(window.bottomRight() + QPoint(-24, -22));
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("Vemo's Screen Saver I Help$"); }))
+        << "the help window closed";
+    EXPECT_TRUE(p->Running());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 TEST(HelpOnASmallScreen, FitsAndClosesOnEscapeWithoutAWindowManager) {
     HelpFitsASmallScreenAndEscapeClosesIt(false);
 }
