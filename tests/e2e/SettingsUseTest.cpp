@@ -1031,6 +1031,31 @@ TEST_F(SettingsInUse, HoldingASpinnersArrowDownSpinsOn) {
     EXPECT_GE(std::atoi(ini.c_str() + at + 8), 5) << ini;
 }
 
+// A spinner's arrows are solid and large enough to see, as a Windows spin button's: the style's own arrows,
+// fitted to the two small halves, came out as a few grey pixels, and the spinner looked blank.
+TEST_F(SettingsInUse, TheSpinnersArrowsCanBeSeen) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const auto dark = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) count += qGray(image.pixel(x, y)) < 100;
+        return count;
+    };
+    for (const QPoint spinner : {QPoint(160, 184), QPoint(64, 208)}) { // speed, seconds
+        const QRect up(client + spinner, QSize(17, 9)), down(client + spinner + QPoint(0, 10), QSize(17, 9));
+        int upInk = 0, downInk = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage screen = saver.Screenshot();
+            upInk = dark(screen, up), downInk = dark(screen, down);
+            return upInk >= 9 && downInk >= 9;
+        })) << "dark pixels of the arrows at "
+            << spinner.x() << "," << spinner.y() << ": " << upInk << " up, " << downInk << " down";
+    }
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 // File and Help are one menu bar to a keyboard user, though Help stands at its right end: with one menu
 // open, Left and Right open the other with its first command selected, round the bar, and Enter runs it.
 TEST_F(SettingsInUse, ArrowKeysGoFromTheFileMenuToTheHelpMenuAndBack) {
