@@ -106,6 +106,7 @@ int DesktopPlatform::RunMessageLoop() {
 
 void DesktopPlatform::CatchTermination() {
     platform::CatchTermination();
+    IgnoreBrokenPipes();
     EndLateAfterTermination(kTerminationGrace);
 }
 

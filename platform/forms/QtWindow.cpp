@@ -138,9 +138,12 @@ void QtWindow::MakeTopmost() {
 
 void QtWindow::MoveTo(int left, int top) {
     QPoint at(LogicalPixels(*widget_, left), LogicalPixels(*widget_, top));
+    // The caller counts from the primary screen's top left, as Windows does; the desktop may hold another
+    // output left of or above the primary.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) at += primary->geometry().topLeft();
     // Placed on another output as it would be on the primary, whose metrics the caller counted in: the same
     // offset from that output's centre.
-    const QScreen* primary = QGuiApplication::primaryScreen();
     if (placedOn_ && primary && placedOn_ != primary)
         at += placedOn_->geometry().center() - primary->geometry().center();
     widget_->move(at);
@@ -268,6 +271,17 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
     // And, as an owned window on Windows, it is destroyed with its owner.
     QObject::connect(owner->window(), &QObject::destroyed, dialog, [dialog] { delete dialog; });
+}
+
+void HandDialogsOver(QWidget* owner, QWidget* heir) {
+    const QWindow* handle = owner->window()->windowHandle();
+    if (!handle || !heir) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const QWindow* window = top->windowHandle();
+        if (top == owner->window() || !window || window->transientParent() != handle) continue;
+        QObject::disconnect(owner->window(), &QObject::destroyed, top, nullptr);
+        KeepAbove(top, heir);
+    }
 }
 
 void KeepFromMinimising(QWidget* dialog) {

@@ -63,6 +63,9 @@ bool WindowEnabled(const QWidget* window);
 // `dialog` stays above `owner`, as a window owned by another does on Windows: the window manager learns
 // whose it is. As there, it is destroyed with its owner.
 void KeepAbove(QWidget* dialog, QWidget* owner);
+// The dialogs kept above `owner` are kept above `heir` from now on, and no longer go with `owner`: for a
+// window that goes while its dialog must stay.
+void HandDialogsOver(QWidget* owner, QWidget* heir);
 
 // `dialog` has no minimise button, and a window manager that iconifies it anyway (openbox draws the button
 // on every window, and takes the owner with it) finds it back on the screen at once: its owner, disabled

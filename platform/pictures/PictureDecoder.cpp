@@ -275,10 +275,6 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
     char name[] = "vemosss-draw-metafile";
     char* const argv[] = {name, nullptr};
     const rlimit limit = MetafileDrawingLimit();
-    sigset_t none;
-    sigemptyset(&none);
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -290,8 +286,7 @@ std::shared_ptr<const QImage> DecodeMetafile(std::string_view bytes) {
         // The program's own handlers would tell the program, through the pipe the child shares, of a signal
         // meant for the child; and the child has the signal mask of the thread that forked it, which the
         // drawing program would keep.
-        for (int sig : kTerminationSignals) ::sigaction(sig, &byDefault, nullptr);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ResetForChild();
         if (::setrlimit(RLIMIT_CPU, &limit) != 0) ::_exit(1);
         ::execv(program.c_str(), argv);
         ::_exit(127);

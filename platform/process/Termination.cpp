@@ -63,7 +63,31 @@ void CatchTermination() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
+    for (int sig : kTerminationSignals) {
+        // One that whoever started the program ignores stays ignored: nohup's SIGHUP, a shell's SIGINT for a
+        // job in the background.
+        struct sigaction before {};
+        if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+void IgnoreBrokenPipes() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void ResetForChild() {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int sig : kTerminationSignals) ::sigaction(sig, &byDefault, nullptr);
+    // An ignored signal stays ignored across exec.
+    ::sigaction(SIGPIPE, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 int TerminationFd() {

@@ -11,8 +11,18 @@ namespace platform {
 // of a terminal that closes or a session that ends.
 inline constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// From here on those signals are caught: each one leaves a byte in a pipe that the event loop watches.
+// From here on those signals are caught: each one leaves a byte in a pipe that the event loop watches. One
+// that was ignored when the program started (nohup's SIGHUP) stays ignored.
 void CatchTermination();
+
+// From here on a write to a pipe whose reader has gone (standard error into a pager or a launcher's log
+// that has ended) fails instead of ending the program. A program started from here gets the system's way
+// back (ResetForChild).
+void IgnoreBrokenPipes();
+
+// In a child between fork and exec (safe there): the signals above and a broken pipe act the system's way
+// again, and no signal is blocked.
+void ResetForChild();
 
 // The pipe's reading end, -1 before CatchTermination.
 int TerminationFd();

@@ -6,6 +6,7 @@
 #include "platform/screen/ScreenPlacement.h"
 #include "platform/screen/ServerDrawing.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -180,6 +181,7 @@ void QtSaverWindow::FollowScreens() {
                 ShowFullScreenOn(*this, screen);
             // The window may have been resized before the screen told its new size.
             if (screen == QGuiApplication::primaryScreen()) Resized();
+            BringDialogIntoSight();
         });
     };
     for (QScreen* screen : QGuiApplication::screens()) followMode(screen);
@@ -188,11 +190,15 @@ void QtSaverWindow::FollowScreens() {
         CoverOtherScreens();
         HidePointerAgain();
     });
-    connect(app, &QGuiApplication::screenRemoved, this, [this] { CoverOtherScreens(); });
+    connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* going) {
+        CoverOtherScreens();
+        BringDialogIntoSight(going);
+    });
     connect(app, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* primary) {
         // The saver's own window goes to the new primary screen; the old one is covered.
         ShowFullScreenOn(*this, primary);
         CoverOtherScreens();
+        BringDialogIntoSight();
     });
     if (QWindow* window = windowHandle())
         connect(window, &QWindow::screenChanged, this, [this] { CoverOtherScreens(); });
@@ -200,6 +206,16 @@ void QtSaverWindow::FollowScreens() {
     // that it does not manage: no window of the program's then gets keys. A cover shown anew takes it back.
     if (OnXWayland())
         connect(app, &QGuiApplication::applicationStateChanged, this, [this] { TakeKeyboardBack(); });
+}
+
+void QtSaverWindow::BringDialogIntoSight(const QScreen* going) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!dialog || !dialog->isVisible() || !primary || primary == going) return;
+    const QRect frame = dialog->frameGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != going && screen->geometry().contains(frame)) return;
+    dialog->move(primary->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void QtSaverWindow::TakeKeyboardBack() {
@@ -219,8 +235,12 @@ void QtSaverWindow::CoverOtherScreens() {
     QScreen* own = OwnScreen();
     // A cover whose screen went, or whose screen the saver's own window now fills, goes.
     std::erase_if(covers_, [&](const std::unique_ptr<Cover>& cover) {
-        return !cover->Screen() || cover->Screen() == own || !screens.contains(cover->Screen());
+        const bool goes = !cover->Screen() || cover->Screen() == own || !screens.contains(cover->Screen());
+        // The password prompt opened above the cover that had the keyboard outlives it.
+        if (goes) HandDialogsOver(cover.get(), this);
+        return goes;
     });
+    bool made = false;
     for (QScreen* screen : screens) {
         if (screen == own) continue;
         if (std::any_of(covers_.begin(), covers_.end(), [&](const auto& c) { return c->Screen() == screen; }))
@@ -229,7 +249,12 @@ void QtSaverWindow::CoverOtherScreens() {
         if (ownCursors_) BlankFirstFrame(*cover);
         ShowFullScreenOn(*cover, screen);
         covers_.push_back(std::move(cover));
+        made = true;
     }
+    // A cover shown while the password prompt is open (the primary moved to another screen, over the
+    // prompt) is mapped above it where no window manager keeps the prompt on top.
+    if (made)
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->raise();
 }
 
 QtSaverWindow::Cover::Cover(QtSaverWindow* saver, QScreen* screen, Placed placed)

@@ -91,6 +91,9 @@ private:
     // Every screen but the saver's own gets a cover, whenever screens come, go or change.
     void FollowScreens();
     void CoverOtherScreens();
+    // A dialog open over the saver (the password prompt) that no screen shows whole any more (its screen went
+    // or shrank) comes to the centre of the primary, as Windows brings a window from a monitor that goes.
+    void BringDialogIntoSight(const QScreen* going = nullptr);
     // Through XWayland: when no window of the program's has the keyboard, a cover shown anew takes it.
     void TakeKeyboardBack();
     QScreen* OwnScreen() const;

@@ -57,9 +57,19 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    // The program starts with the signals that end it acting the system's way, as from a desktop's
+    // launcher, whatever this process does with them (a test run under nohup ignores SIGHUP).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t byDefault;
+    sigemptyset(&byDefault);
+    for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGTERM}) sigaddset(&byDefault, sig);
+    posix_spawnattr_setsigdefault(&attributes, &byDefault);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return rc == 0 ? pid : -1;
 }
 
@@ -122,10 +132,19 @@ XServer::~XServer() {
     }
 }
 
-Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                 ErrorOutput errors) {
     char name[] = "/tmp/vemosss-e2e-stderr-XXXXXX";
     int fd = mkstemp(name);
     errFile_ = name;
+    if (errors == ErrorOutput::PipeNobodyReads) {
+        int fds[2] = {-1, -1};
+        if (pipe2(fds, O_CLOEXEC) == 0) {
+            close(fds[0]);
+            close(fd);
+            fd = fds[1];
+        }
+    }
     pid_ = Spawn(argv, env, -1, fd);
     close(fd);
 }
@@ -246,10 +265,10 @@ std::map<std::string, std::string> Saver::Env() const {
     return env;
 }
 
-std::unique_ptr<Process> Saver::Start(const std::vector<std::string>& arguments) const {
+std::unique_ptr<Process> Saver::Start(const std::vector<std::string>& arguments, ErrorOutput errors) const {
     std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Process>(argv, Env());
+    return std::make_unique<Process>(argv, Env(), errors);
 }
 
 std::unique_ptr<Process> Saver::StartSettings() const {

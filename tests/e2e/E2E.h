@@ -53,10 +53,15 @@ struct Result {
     std::string output;
 };
 
+// Where a started program's standard error goes: a file that the test reads, or a pipe whose reader has gone
+// already (a pager or a launcher's log that has ended), where every write fails.
+enum class ErrorOutput { File, PipeNobodyReads };
+
 // A program started with an argument vector and its own environment additions.
 class Process {
 public:
-    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            ErrorOutput errors = ErrorOutput::File);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -93,7 +98,8 @@ public:
     Saver(const Saver&) = delete;
     Saver& operator=(const Saver&) = delete;
     std::map<std::string, std::string> Env() const;
-    std::unique_ptr<Process> Start(const std::vector<std::string>& arguments) const;
+    std::unique_ptr<Process> Start(const std::vector<std::string>& arguments,
+                                   ErrorOutput errors = ErrorOutput::File) const;
     // The settings dialog ("/c") with the pointer over it, once it has the keyboard. Test failures when its
     // window does not show.
     std::unique_ptr<Process> StartSettings() const;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 namespace {
 
 using namespace e2e;
@@ -112,6 +115,119 @@ TEST_P(Monitors, AMonitorThatComesIsCoveredAndOneThatGoesIsLeft) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
+// The primary moves to the other monitor while the password prompt is open (a laptop docked): the saver's
+// window follows it, the monitor it left gets a cover, and the prompt stays above that cover and takes the
+// password.
+TEST_P(Monitors, ThePromptStaysInSightWhenThePrimaryMoves) {
+    ASSERT_EQ(AddRight(), 0);
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nColour=8421504\r\nMethod=Random\r\n"
+              "Speed=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << "ended with " << p->Wait(0ms).value_or(-1) << ": " << p->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == 2; }));
+    saver.Xdotool({"mousemove", "500", "300"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word");
+    ASSERT_TRUE(prompt) << p->Stderr();
+    const std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    const QRect shown(g[0], g[1], g[2], g[3]);
+    ASSERT_TRUE(WaitUntil([&] { return !Grey(shown, 50); })) << "the prompt shows";
+
+    // RandR moves the primary only with the monitors made anew.
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"xrandr", "--delmonitor", "RIGHT"},
+             {"xrandr", "--setmonitor", "*RIGHT", "1024/270x768/200+1024+0", "none"}})
+        ASSERT_EQ(XRandr(step), 0);
+    // The saver's window on the right, a cover on the left.
+    EXPECT_TRUE(WaitUntil([&] { return NeonBounds(saver.Screenshot()).left() >= 1024; }))
+        << "the face moves to the new primary";
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == 3; })) << Shown() << " windows";
+    EXPECT_TRUE(saver.WaitForEventsHandled());
+    int grey = 0;
+    EXPECT_FALSE(WaitUntil(
+        [&] {
+            grey = CountNear(saver.Screenshot(), shown, kGrey, 8);
+            return grey > shown.width() * shown.height() / 2;
+        },
+        2s))
+        << "the prompt covered: " << grey << " grey pixels where it was";
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
+// The primary monitor right of the other one: the dialogs centre on the primary, as Windows counts its
+// screen from there, not on the desktop's top-left monitor.
+class PrimaryOnTheRight : public ReshapedScreen {
+protected:
+    PrimaryOnTheRight() : ReshapedScreen("2048x768x24") {}
+    void Reshape() override {
+        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "LEFT", "1024/270x768/200+0+0", "screen"}), 0);
+        ASSERT_EQ(XRandr({"xrandr", "--setmonitor", "*RIGHT", "1024/270x768/200+1024+0", "none"}), 0);
+    }
+    // Whether the window's frame lies whole on the right monitor, its centre within a few pixels of the
+    // monitor's (a window manager's frame may be uneven).
+    static bool CentredOnTheRight(const std::vector<int>& g) {
+        const QRect frame(g[0], g[1], g[2], g[3]);
+        const QPoint off = frame.center() - kRight.center();
+        return kRight.contains(frame) && std::abs(off.x()) <= 16 && std::abs(off.y()) <= 32;
+    }
+};
+
+TEST_P(PrimaryOnTheRight, ThePromptAndTheSettingsCentreOnThePrimary) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
+              "[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    // On the primary, where the picture moves.
+    saver.Xdotool({"mousemove", "1500", "300"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word");
+    ASSERT_TRUE(prompt) << p->Stderr();
+    std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    EXPECT_TRUE(CentredOnTheRight(g))
+        << "the prompt at " << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+
+    auto settings = saver.Start({"/c"});
+    auto dialog = saver.WaitForWindowNamed("Vemo");
+    ASSERT_TRUE(dialog) << settings->Stderr();
+    g = saver.WaitForSettledGeometry(*dialog);
+    EXPECT_TRUE(CentredOnTheRight(g))
+        << "the settings at " << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];
+    settings->Signal(SIGTERM);
+    EXPECT_EQ(settings->Wait(kPatience), 0);
+}
+
+// The primary monitor goes while the password prompt is open on it: the prompt comes to the monitor that
+// stays, where the password is typed in sight.
+TEST_P(PrimaryOnTheRight, ThePromptOfAMonitorThatGoesComesToTheOneThatStays) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
+              "[ScreenSaver]\r\nPassword=A*\r\n");
+    auto p = saver.Start({"/s"});
+    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
+    saver.Xdotool({"mousemove", "1500", "300"});
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    saver.Xdotool({"key", "x"});
+    auto prompt = saver.WaitForWindowNamed("magic word");
+    ASSERT_TRUE(prompt) << p->Stderr();
+    std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
+    ASSERT_TRUE(kRight.contains(QRect(g[0], g[1], g[2], g[3])));
+
+    ASSERT_EQ(XRandr({"xrandr", "--delmonitor", "RIGHT"}), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        g = saver.Geometry(*prompt);
+        return kLeft.contains(QRect(g[0], g[1], g[2], g[3]));
+    })) << "the prompt at "
+        << g[0] << "," << g[1];
+    saver.Xdotool({"type", "--delay", "30", "AB"});
+    saver.Xdotool({"key", "Return"});
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 // A screen whose mode grows while the saver runs (a monitor plugged in, a resolution changed) stays covered
 // whole, with a window manager to size the window and without one.
 class ScreenMode : public ReshapedScreen {
@@ -153,6 +269,11 @@ TEST_P(ScreenMode, AScreenThatGrowsIsCoveredWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, ScreenMode, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "openbox" : "none";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, PrimaryOnTheRight, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "openbox" : "none";
                          });

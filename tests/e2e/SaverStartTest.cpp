@@ -143,6 +143,22 @@ TEST_F(SaverStart, AnOpaqueBmpOnlyTheFallbackReadsShowsItsColours) {
     EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
+// Started from a shell into a pager that was closed, or by a launcher whose log has gone: what the program
+// says is lost, and the saver runs and ends as ever.
+TEST_F(SaverStart, AStandardErrorNobodyReadsLeavesTheSaverToItsWork) {
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
+              "Picture=" +
+              saver.dir.File("missing.bmp") + "\r\n");
+    auto p = saver.Start({"/s"}, ErrorOutput::PipeNobodyReads);
+    // The missing picture is said as the window loads.
+    ASSERT_TRUE(saver.WaitForFace()) << "ended with " << p->Wait(0ms).value_or(-1);
+    ASSERT_TRUE(saver.WaitForLog(" - Start Vemo's Screen Saver\r\n"));
+    // The toolkit says why as the display goes.
+    x.Kill();
+    EXPECT_EQ(p->Wait(kPatience), 1);
+    EXPECT_NE(saver.Log().find(" - Exit Vemo's Screen Saver\r\n"), std::string::npos) << saver.Log();
+}
+
 TEST_F(SaverStart, RefusedArgumentsEndAtOnceWithoutWindowOrLog) {
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\n");
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{

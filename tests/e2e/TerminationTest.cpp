@@ -91,6 +91,30 @@ TEST_F(Termination, SighupEndsTheSaverAndTheSettingsAsSigtermDoes) {
     }
 }
 
+// Started through nohup (or by anything else that ignores SIGHUP for it), the saver and the settings outlive
+// the terminal they were started from, as nohup promises; SIGTERM still ends them.
+TEST_F(Termination, ASighupIgnoredByWhoeverStartedTheProgramStaysIgnored) {
+    Saver saver{x};
+    saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=True\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n");
+    Process p({"nohup", saver.binary, "/s"}, saver.Env());
+    ASSERT_TRUE(saver.WaitForFace()) << p.Stderr();
+    p.Signal(SIGHUP);
+    // Handled, if at all, by the time the events sent after it are.
+    EXPECT_TRUE(saver.WaitForEventsHandled());
+    ASSERT_TRUE(p.Running()) << "ended with " << p.Wait(0ms).value_or(-1);
+    saver.Xdotool({"key", "x"});
+    EXPECT_EQ(p.Wait(kPatience), 0);
+    EXPECT_TRUE(ExitLogged(saver)) << saver.Log();
+
+    Process settings({"nohup", saver.binary, "/c"}, saver.Env());
+    ASSERT_TRUE(saver.WaitForWindowNamed("Vemo")) << settings.Stderr();
+    settings.Signal(SIGHUP);
+    EXPECT_TRUE(saver.WaitForEventsHandled());
+    EXPECT_TRUE(settings.Running()) << "ended with " << settings.Wait(0ms).value_or(-1);
+    settings.Signal(SIGTERM);
+    EXPECT_EQ(settings.Wait(kPatience), 0);
+}
+
 // With the sound off the second picture stays for Time4Pic2 seconds, and the wait ends with the saver.
 TEST_F(Termination, SigtermDuringTheSecondPicturesWaitEndsTheSaverWithinASecond) {
     Saver saver{x};
