@@ -246,6 +246,43 @@ TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
     EXPECT_TRUE(p->Running());
 }
 
+// control.ini chosen as the log (the chooser lists every file): Clear Log would empty it, and take every
+// setting and the password with it. Neither Okay nor Clear Log takes it, and each says why.
+TEST_F(SettingsInUse, ControlIniIsNeitherTakenNorClearedAsTheLog) {
+    const std::string settings =
+        "[Screen Saver.Vemo's]\r\nSpeed=17\r\nLog File=" + saver.dir.File("control.ini") +
+        "\r\n[ScreenSaver]\r\nPassword=ABC\r\n";
+    saver.Ini(settings);
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options) << p->Stderr();
+    saver.WaitForSettledGeometry(*options);
+    const std::optional<QPoint> origin = ClientOrigin(x.Display(), *options);
+    ASSERT_TRUE(origin);
+    const QPoint clear = *origin + Twips{3720, 720, 1095, 495}.Centre();
+    saver.Xdotool({"mousemove", std::to_string(clear.x()), std::to_string(clear.y()), "click", "1"});
+    auto question = saver.WaitForWindowNamed("^Are you sure$");
+    ASSERT_TRUE(question) << Names();
+    KeysIn(*question, {"Return"}); // Yes
+    EXPECT_TRUE(WaitUntil([&] {
+        return Windows({"--name", "^Log options$"}).size() == 2;
+    })) << "a message beside the dialog: "
+        << Names();
+    EXPECT_EQ(saver.dir.Read("control.ini"), settings) << "the settings are kept";
+
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; })) << Names();
+    KeysIn(*options, {"Return"}); // Okay, with control.ini in the box
+    EXPECT_TRUE(WaitUntil([&] {
+        return Windows({"--name", "^Log options$"}).size() == 2;
+    })) << "Okay says why it does not take the file: "
+        << Names();
+    EXPECT_EQ(saver.dir.Read("control.ini"), settings);
+    EXPECT_TRUE(p->Running());
+}
+
 // The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
