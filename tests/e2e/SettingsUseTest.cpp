@@ -246,6 +246,42 @@ TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
     EXPECT_TRUE(p->Running());
 }
 
+// As on Windows, Enter presses the button that has the focus; elsewhere, Okay. Enter on a focused Cancel
+// saved the typed name, and on Clear Log closed the dialog instead.
+TEST_F(SettingsInUse, EnterPressesTheLogOptionsButtonThatHasTheFocus) {
+    struct Case {
+        int tabs; // from the path box, which has the focus at opening
+        const char* button;
+        const char* opens; // the window the button opens; none: the dialog closes
+    };
+    const std::string settings = "[Screen Saver.Vemo's]\r\nKeep Log=False\r\n";
+    for (const Case& c : {Case{1, "Browse", "^What log file do you want to use\\?$"},
+                          Case{2, "Clear Log", "^Are you sure$"}, Case{4, "Cancel", nullptr}}) {
+        SCOPED_TRACE(c.button);
+        saver.Ini(settings);
+        auto p = Open();
+        ASSERT_FALSE(window.empty());
+        Click(kLogOptions);
+        auto options = saver.WaitForWindowNamed("^Log options$");
+        ASSERT_TRUE(options) << p->Stderr();
+        KeysIn(*options, {"ctrl+a"});
+        saver.Xdotool({"type", "--delay", "5", saver.dir.File("typed.log")});
+        std::vector<std::string> keys = {"key", "--delay", "60"};
+        keys.insert(keys.end(), static_cast<std::size_t>(c.tabs), "Tab");
+        keys.push_back("Return");
+        saver.Xdotool(keys);
+        if (c.opens) {
+            EXPECT_TRUE(saver.WaitForWindowNamed(c.opens)) << Names();
+            EXPECT_TRUE(saver.FindWindowNamed("^Log options$")) << "the dialog stays open";
+        } else {
+            EXPECT_TRUE(Gone("^Log options$")) << Names();
+        }
+        EXPECT_EQ(saver.dir.Read("control.ini"), settings) << "nothing was stored";
+        p.reset(); // ended at once
+        ASSERT_TRUE(Gone("^Vemo's Screen Saver I$"));
+    }
+}
+
 // control.ini chosen as the log (the chooser lists every file): Clear Log would empty it, and take every
 // setting and the password with it. Neither Okay nor Clear Log takes it, and each says why.
 TEST_F(SettingsInUse, ControlIniIsNeitherTakenNorClearedAsTheLog) {
@@ -274,7 +310,8 @@ TEST_F(SettingsInUse, ControlIniIsNeitherTakenNorClearedAsTheLog) {
 
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; })) << Names();
-    KeysIn(*options, {"Return"}); // Okay, with control.ini in the box
+    const QPoint okay = *origin + Twips{120, 720, 1095, 495}.Centre(); // with control.ini in the box
+    saver.Xdotool({"mousemove", std::to_string(okay.x()), std::to_string(okay.y()), "click", "1"});
     EXPECT_TRUE(WaitUntil([&] {
         return Windows({"--name", "^Log options$"}).size() == 2;
     })) << "Okay says why it does not take the file: "
