@@ -686,6 +686,27 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
 // openbox draws a minimise button on every dialog, and iconifies a dialog together with the window it
 // belongs to: a dialog that went would take the settings dialog with it, disabled while the dialog is open,
 // and leave nothing on the screen. Each dialog has no minimise button of its own, so it stays.
+// Under a window manager too, Enter on Log options' focused Cancel cancels: the typed name is not stored.
+TEST_F(SettingsUnderOpenbox, EnterOnTheFocusedCancelOfLogOptionsStoresNothing) {
+    const std::string settings = "[Screen Saver.Vemo's]\r\nKeep Log=False\r\n";
+    saver.Ini(settings);
+    auto p = saver.Start({"/c"});
+    auto dialog = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
+    ASSERT_TRUE(dialog) << p->Stderr();
+    ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
+    Click(ClientOf(*dialog) + Twips{7560, 4440, 1335, 375}.Centre());
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *options));
+    saver.Xdotool({"key", "ctrl+a"});
+    saver.Xdotool({"type", "--delay", "5", saver.dir.File("typed.log")});
+    saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Tab", "Tab", "Return"}); // to Cancel
+    EXPECT_TRUE(WaitForFocus(x.Display(), *dialog)) << "the dialog closed and gave the settings back";
+    EXPECT_EQ(saver.dir.Read("control.ini"), settings);
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5s), 0);
+}
+
 TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScreen) {
     struct Case {
         const char* title;
