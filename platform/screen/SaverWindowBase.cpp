@@ -26,15 +26,14 @@ SaverWindowBase::SaverWindowBase(std::unique_ptr<MMControl> musicPlayer) : music
         BackgroundChanged();
     });
 
-    animationTimer_.setTimerType(Qt::PreciseTimer);
-    animationTimer_.setInterval(10);
-    QObject::connect(&animationTimer_, &QTimer::timeout, &animationTimer_, [this] {
-        if (!events_.animationTick) return;
-        if (tickTold_) tickTold_(true);
-        events_.animationTick();
-        if (tickTold_) tickTold_(false);
-    });
-    animationTimer_.start();
+    ticker_.Start();
+}
+
+void SaverWindowBase::Tick() {
+    if (!events_.animationTick) return;
+    if (tickTold_) tickTold_(true);
+    events_.animationTick();
+    if (tickTold_) tickTold_(false);
 }
 
 SaverWindowBase::~SaverWindowBase() = default;

@@ -5,7 +5,8 @@
 #include "platform/interface/SaverWindow.h"
 #include "platform/screen/XcbCanvas.h"
 
-#include <QTimer>
+#include <QBasicTimer>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -53,8 +54,24 @@ protected:
 
 private:
     std::unique_ptr<MMControl> music_;
+    // A timer event straight to its receiver: no signal, no slot between the event loop and the tick.
+    class Ticker : public QObject {
+    public:
+        explicit Ticker(SaverWindowBase& window) : window_(window) {}
+        void Start() { timer_.start(10, Qt::PreciseTimer, this); }
+
+    protected:
+        void timerEvent(QTimerEvent*) override { window_.Tick(); }
+
+    private:
+        SaverWindowBase& window_;
+        QBasicTimer timer_;
+    };
+
+    void Tick();
+
     std::function<void(bool)> tickTold_;
-    QTimer animationTimer_;
+    Ticker ticker_{*this};
 };
 
 } // namespace platform
