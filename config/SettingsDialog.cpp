@@ -4,6 +4,7 @@
 #include "common/Numbers.h"
 #include "config/LogOptions.h"
 #include "config/SettingsOptions.h"
+#include "platform/forms/ElidedName.h"
 #include "platform/forms/FitCaptions.h"
 #include "platform/forms/MenuShortcuts.h"
 #include "platform/forms/MessageBox.h"
@@ -137,6 +138,10 @@ SettingsDialog::SettingsDialog()
     setAutoFillBackground(true);
     ui_->client->setFixedSize(600, 400);
     platform::FitCaptions(ui_->client);
+    // The labels show captions and the names of files, never markup: a name with "<b>" in it is that name.
+    for (QLabel* label : ui_->client->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    for (QLabel* name : {ui_->pictureLabel, ui_->secondPictureLabel, ui_->soundLabel, ui_->musicFileLabel})
+        platform::ShowLongNamesElided(name);
     ui_->statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     // The Help menu stands at the right end of the menu bar, where Windows puts a title that begins with a

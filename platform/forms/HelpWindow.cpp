@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
@@ -44,8 +46,19 @@ HelpWindow::HelpWindow(const QString& book) {
     split_->addWidget(left);
     split_->addWidget(page_);
     split_->setStretchFactor(1, 3);
-    auto* layout = new QHBoxLayout(this);
+    // Its own ways back to the contents and out: without a window manager nothing else closes it for the
+    // mouse, and it covers the settings dialog.
+    auto* contents = new QPushButton(QStringLiteral("&Contents"));
+    auto* close = new QPushButton(QStringLiteral("C&lose"));
+    connect(contents, &QPushButton::clicked, this, &HelpWindow::ShowContents);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(split_);
+    layout->addLayout(buttons);
 
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
                                          QRegularExpression::DotMatchesEverythingOption);
@@ -73,6 +86,7 @@ HelpWindow::HelpWindow(const QString& book) {
 
     Filter(QString());
     connect(search_, &QLineEdit::textChanged, this, &HelpWindow::Filter);
+    search_->installEventFilter(this);
     connect(topics_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && item->data(Qt::UserRole).toInt() != shown_) ShowTopic(item->data(Qt::UserRole).toInt());
     });
@@ -124,6 +138,20 @@ void HelpWindow::Filter(const QString& word) {
         topics_->addItem(item);
         if (i == shown_) topics_->setCurrentItem(item);
     }
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter or Down in the search box goes to the first topic found, and the keyboard with it into the list,
+    // where the arrows go on from topic to topic.
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) && topics_->count() > 0) {
+            topics_->setFocus(Qt::OtherFocusReason);
+            topics_->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool HelpWindow::event(QEvent* event) {

@@ -21,6 +21,8 @@ int MsgBox(QWidget* parent, const QString& text, const QString& title, MsgIcon i
     if (answerer) return answerer(MessageRequest{text, title, icon, buttons});
     QMessageBox box(parent);
     box.setWindowTitle(title);
+    // Messages name files and folders: such a name must show as it is named, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(icon == MsgIcon::Stop          ? QMessageBox::Critical
                 : icon == MsgIcon::Question    ? QMessageBox::Question

@@ -6,12 +6,27 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
 // As a scroll bar's arrow repeats: a pause after the press, then a steady run.
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 100;
+
+// A solid arrow in the middle of `half`, row by row so that its edges stay sharp: the style's own arrow,
+// fitted to so small a button, is a few grey pixels.
+void DrawArrow(QPainter& painter, const QRect& half, bool up, const QColor& colour) {
+    int width = std::min(half.width() * 2 / 5 | 1, 2 * (half.height() - 3) - 1);
+    if (width < 3) width = 3;
+    const int height = (width + 1) / 2;
+    const int left = half.left() + (half.width() - width) / 2;
+    const int top = half.top() + (half.height() - height) / 2;
+    for (int row = 0; row < height; ++row)
+        painter.fillRect(left + height - 1 - row, up ? top + row : top + height - 1 - row, 2 * row + 1, 1,
+                         colour);
+}
 
 } // namespace
 
@@ -22,8 +37,6 @@ SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
 
 void SpinButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QStyleOption option;
-    option.initFrom(this);
     const int half = height() / 2;
     for (int i = 0; i < 2; ++i) {
         QStyleOptionButton button;
@@ -31,10 +44,8 @@ void SpinButton::paintEvent(QPaintEvent*) {
         button.rect = QRect(0, i * half, width(), i ? height() - half : half);
         if (onHeld_ && held_ == (i ? Arrow::Down : Arrow::Up)) button.state |= QStyle::State_Sunken;
         style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
-        QStyleOption arrow = option;
-        arrow.rect = button.rect.adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(i ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowUp, &arrow,
-                               &painter, this);
+        DrawArrow(painter, button.rect, i == 0,
+                  palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     }
 }
 

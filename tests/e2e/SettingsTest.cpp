@@ -1,6 +1,8 @@
 // The settings dialog of the real program on a real X server.
 #include "tests/e2e/E2E.h"
+#include "tests/e2e/XQuery.h"
 
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -65,6 +67,35 @@ TEST_F(SettingsWindow, F1OpensTheHelpBookAtTheDialogsTopic) {
     saver.Xdotool({"key", "F1"});
     ASSERT_TRUE(saver.WaitForWindowNamed("Screen Saver I Help")) << "the help window opened";
     EXPECT_TRUE(p->Running());
+}
+
+// Help's search by keyboard alone: a word typed and Enter show the first topic that holds it, and the arrows
+// then go from topic to topic, as Windows Help's search goes to a topic; Enter used to do nothing there.
+TEST_F(SettingsWindow, EnterInHelpsSearchShowsTheFirstTopicFoundAndTheArrowsTheNext) {
+    auto p = StartAndPoint();
+    saver.Xdotool({"key", "shift+F1"});
+    auto help = saver.WaitForWindowNamed("^Vemo's Screen Saver I Help$");
+    ASSERT_TRUE(help) << "the help window opened";
+    const std::vector<int> g = saver.WaitForSettledGeometry(*help);
+    saver.Xdotool({"mousemove", std::to_string(g[0] + g[2] / 2), std::to_string(g[1] + g[3] / 2)});
+    ASSERT_TRUE(WaitForFocus(x.Display(), *help));
+    ASSERT_TRUE(WaitForEventsHandled(x.Display(), *help));
+    saver.Xdotool({"type", "--delay", "40", "password"});
+    saver.Xdotool({"key", "Return"});
+    const auto shows = [&](const std::string& topic) {
+        return WaitUntil([&] {
+            return saver.Xdotool({"getwindowname", *help}).output ==
+                   topic + " - Vemo's Screen Saver I Help\n";
+        });
+    };
+    EXPECT_TRUE(shows("Mouse, keyboard and password"))
+        << "Enter showed the first topic found: " << saver.Xdotool({"getwindowname", *help}).output;
+    saver.Xdotool({"key", "Down"});
+    EXPECT_TRUE(shows("The event log"))
+        << "Down showed the next topic found: " << saver.Xdotool({"getwindowname", *help}).output;
+    EXPECT_TRUE(p->Running());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 // A help file beside the program that is a FIFO (nobody writes it) is said, and the settings stay usable.

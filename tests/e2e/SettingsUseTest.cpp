@@ -927,6 +927,39 @@ void HelpFitsASmallScreenAndEscapeClosesIt(bool managed) {
     EXPECT_TRUE(saver.FindWindowNamed("^Vemo's Screen Saver I$")) << "and only the help window";
 }
 
+// Without a window manager nobody draws the help window a close button, and it covers the settings dialog:
+// a user with the mouse alone was left with help for good. Its own buttons go back to the contents and
+// close it, at its bottom left and right corners.
+TEST(HelpWithTheMouseAlone, ItsButtonsShowTheContentsAndCloseItWithoutAWindowManager) {
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Saver saver{x};
+    auto p = saver.StartSettings();
+    saver.Xdotool({"key", "F1"});
+    auto help = saver.WaitForWindowNamed("^The settings window - Vemo's Screen Saver I Help$");
+    ASSERT_TRUE(help) << p->Stderr();
+    QRect window;
+    ASSERT_TRUE(WaitUntil([&] { return (window = ScreenRect(saver, *help)).width() > 0; }));
+    const QRect dialog = ScreenRect(saver, *saver.WaitForWindowNamed("^Vemo's Screen Saver I$"));
+    EXPECT_TRUE(window.contains(dialog)) << "help covers the whole settings dialog";
+    const auto click = [&](QPoint at) {
+        saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+        ASSERT_TRUE(WaitForEventsHandled(x.Display(), *help));
+        saver.Xdotool({"click", "1"});
+    };
+    click(window.bottomLeft() + QPoint(24, -22));
+    EXPECT_TRUE(WaitUntil([&] {
+        return saver.Xdotool({"getwindowname", *help}).output == "Vemo's Screen Saver I Help\n";
+    })) << "the contents show: "
+        << saver.Xdotool({"getwindowname", *help}).output;
+    click(window.bottomRight() + QPoint(-24, -22));
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("Vemo's Screen Saver I Help$"); }))
+        << "the help window closed";
+    EXPECT_TRUE(p->Running());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 TEST(HelpOnASmallScreen, FitsAndClosesOnEscapeWithoutAWindowManager) {
     HelpFitsASmallScreenAndEscapeClosesIt(false);
 }
@@ -1093,6 +1126,31 @@ TEST_F(SettingsInUse, HoldingASpinnersArrowDownSpinsOn) {
     EXPECT_GE(std::atoi(ini.c_str() + at + 8), 5) << ini;
 }
 
+// A spinner's arrows are solid and large enough to see, as a Windows spin button's: the style's own arrows,
+// fitted to the two small halves, came out as a few grey pixels, and the spinner looked blank.
+TEST_F(SettingsInUse, TheSpinnersArrowsCanBeSeen) {
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const auto dark = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) count += qGray(image.pixel(x, y)) < 100;
+        return count;
+    };
+    for (const QPoint spinner : {QPoint(160, 184), QPoint(64, 208)}) { // speed, seconds
+        const QRect up(client + spinner, QSize(17, 9)), down(client + spinner + QPoint(0, 10), QSize(17, 9));
+        int upInk = 0, downInk = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage screen = saver.Screenshot();
+            upInk = dark(screen, up), downInk = dark(screen, down);
+            return upInk >= 9 && downInk >= 9;
+        })) << "dark pixels of the arrows at "
+            << spinner.x() << "," << spinner.y() << ": " << upInk << " up, " << downInk << " down";
+    }
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
+}
+
 // File and Help are one menu bar to a keyboard user, though Help stands at its right end: with one menu
 // open, Left and Right open the other with its first command selected, round the bar, and Enter runs it.
 TEST_F(SettingsInUse, ArrowKeysGoFromTheFileMenuToTheHelpMenuAndBack) {
@@ -1158,6 +1216,85 @@ TEST_F(SettingsInUse, TheHelpMenuShowsTheKeysOfItsCommands) {
         << KeyTextDifference(menu, about, contents);
     p->Signal(SIGTERM);
     p->Wait(5s);
+}
+
+// The longest run of dark pixels along one row of `area`, counted only right of `from`.
+int LongestDarkRun(const QImage& image, const QRect& area, int from) {
+    int longest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = std::max(from, area.left()), run = 0; x <= area.right(); ++x) {
+            run = qGray(image.pixel(x, y)) < 110 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    return longest;
+}
+
+// A name longer than its label (a picture kept a few folders down, as on any Linux desktop) shows its start
+// and its file's name, with the middle left out: cut at both ends (centred) or at its end, it showed
+// neither which file nor where. The name is stored whole all the same.
+TEST_F(SettingsInUse, ANameLongerThanItsLabelShowsItsFileNameAtTheEnd) {
+    const std::string folder = saver.dir.File("pictures-kept-in-a-folder-with-quite-a-long-name");
+    const std::string inner = folder + "/and-another-folder-inside-it-with-a-long-name-too";
+    std::filesystem::create_directories(inner);
+    // Underscores draw one unbroken line at the end of what the label shows, a line no other text draws.
+    const std::string picture = inner + "/________________.bmp";
+    std::ofstream(picture) << "BM";
+    saver.Ini("[Screen Saver.Vemo's]\r\nUse Defaults=False\r\nPicture=" + picture +
+              "\r\nBackground Music=MIDI\r\nBackground Music File=" + picture + "\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const QRect pictureLabel(client + QPoint(16, 8), QSize(321, 17));
+    const QRect musicLabel(client + QPoint(360, 88), QSize(233, 17));
+    int pictureRun = 0, musicRun = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        pictureRun = LongestDarkRun(screen, pictureLabel, pictureLabel.center().x());
+        musicRun = LongestDarkRun(screen, musicLabel, musicLabel.center().x());
+        return pictureRun >= 40 && musicRun >= 40;
+    })) << "the file's name ends each label: runs of "
+        << pictureRun << " and " << musicRun << " pixels";
+    PointAtDialog();
+    ASSERT_TRUE(WaitForFocus(x.Display(), window));
+    saver.Xdotool({"key", "Return"});
+    ASSERT_EQ(p->Wait(kPatience), 0) << p->Stderr();
+    const std::string ini = saver.dir.Read("control.ini");
+    EXPECT_NE(ini.find("\r\nPicture=" + picture + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nBackground Music File=" + picture + "\r\n"), std::string::npos) << ini;
+}
+
+// The width in pixels of the dark text in `area` of the screen.
+int InkWidth(const QImage& image, const QRect& area) {
+    int left = -1, right = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 110) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// A file's name is text, whatever it holds: one with what looks like markup in it showed in the labels as
+// rich text, its tags gone and its letters bold or slanted, so that it read as another name.
+TEST_F(SettingsInUse, ANameThatLooksLikeMarkupShowsAsItIsNamed) {
+    const std::string name = "<b>Bold</b> and <i>tilted</i>.bmp";
+    saver.Ini("[Screen Saver.Vemo's]\r\nUse Defaults=False\r\nPicture=" + name +
+              "\r\nBackground Music=MIDI\r\nBackground Music File=" + name + "\r\n");
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    const QRect pictureLabel(client + QPoint(16, 8), QSize(321, 17));
+    const QRect musicLabel(client + QPoint(361, 88), QSize(231, 17));
+    const int wide = TextWidth(name.c_str());
+    int picture = 0, music = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = saver.Screenshot();
+        picture = InkWidth(screen, pictureLabel), music = InkWidth(screen, musicLabel);
+        return std::abs(picture - wide) <= 3 && std::abs(music - wide) <= 3;
+    })) << "the labels show the name's "
+        << wide << " pixels: " << picture << " and " << music;
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(kPatience), 0);
 }
 
 } // namespace
