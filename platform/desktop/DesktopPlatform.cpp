@@ -342,12 +342,21 @@ Status DesktopPlatform::StartProgram(const std::string& program, const std::vect
     return platform::StartProgram(program, arguments);
 }
 
+// The log's files are never a settings file: clearing the log would take every setting and the password
+// with it.
+Status DesktopPlatform::NotSettings(const std::string& path) const {
+    if (profiles_.Holds(path)) return Fail(path + ": the file that holds the settings");
+    return Ok();
+}
+
 Status DesktopPlatform::ReplaceFile(const std::string& path, std::string_view bytes) {
+    if (Status other = NotSettings(path); !other) return other;
     if (Status made = MakeWindowsDirectoryFor(path); !made) return made;
     return platform::ReplaceFile(path, bytes, kFileLockWait);
 }
 
 Status DesktopPlatform::CanWriteFile(const std::string& path) {
+    if (Status other = NotSettings(path); !other) return other;
     return CheckAppendable(path);
 }
 

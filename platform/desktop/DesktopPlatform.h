@@ -101,6 +101,7 @@ public:
     [[noreturn]] void EndProcess(int status) override;
 
 private:
+    Status NotSettings(const std::string& path) const;
     static void EndAtOnce(int status, void* platform);
     // Whether the toolkit's connection to the X display has broken.
     bool DisplayBroken() const;

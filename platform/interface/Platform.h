@@ -94,7 +94,8 @@ public:
     virtual Status StartProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Replaces a file's contents (creating it) so that a failed write leaves the old file whole. Only a
     // regular file is replaced, and a link is followed only when the user, root or the folder's owner made
-    // it: the folder may be shared with another account.
+    // it: the folder may be shared with another account. These two serve the event log: a settings file
+    // (control.ini) is neither replaced nor called writable.
     virtual Status ReplaceFile(const std::string& path, std::string_view bytes) = 0;
     // Whether a file can be appended to (created, when it does not exist yet); why not, when not.
     virtual Status CanWriteFile(const std::string& path) = 0;

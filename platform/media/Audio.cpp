@@ -115,7 +115,12 @@ Mix_Chunk* LoadWaveFile(const std::string& path) {
         return nullptr;
     }
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
-    return Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    // A wave that passes the check may still hold what the library does not decode (MPEG data, 7-bit
+    // samples).
+    Mix_Chunk* chunk =
+        Mixer()->LoadWAV_RW(Audio()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!chunk) Current().ReportProblemOnce(path, path + ": the sound library cannot play it");
+    return chunk;
 }
 
 bool PlayChunk(Mix_Chunk* chunk, const std::function<bool()>& cutShort) {

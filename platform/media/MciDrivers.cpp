@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -136,11 +137,13 @@ Result<std::unique_ptr<MciDevice>> OpenMusic(const std::string& file, std::strin
     return std::unique_ptr<MciDevice>(std::make_unique<MusicDevice>(mixer, std::move(bytes), music, length));
 }
 
-// An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer.
+// An audio CD, or a CUE/BIN image of one, read digitally and played track by track through SDL_mixer. Only
+// its audio tracks are tracks here: a data track (a mixed-mode disc's first, an enhanced disc's last) would
+// play as full-scale noise.
 class CdDevice final : public MciDevice {
 public:
-    CdDevice(const MixerLibrary& mixer, CdIo_t* cd, track_t first, track_t count)
-        : mix_(mixer), cd_(cd), first_(first), count_(count), track_(first) {
+    CdDevice(const MixerLibrary& mixer, CdIo_t* cd, std::vector<track_t> tracks)
+        : mix_(mixer), cd_(cd), tracks_(std::move(tracks)) {
         Rewind();
     }
     ~CdDevice() override {
@@ -173,19 +176,19 @@ public:
     bool Seek(int step) override {
         Stop();
         if (step > 0) {
-            if (track_ + 1 >= first_ + count_) return false;
+            if (track_ + 1 >= tracks_.size()) return false;
             ++track_;
         }
         Rewind();
         return true;
     }
-    int Tracks() const override { return count_; }
+    int Tracks() const override { return static_cast<int>(tracks_.size()); }
     bool Playing() const override { return playing_; }
 
 private:
     void Rewind() {
-        position_ = mix_.get_track_lsn(cd_, track_);
-        last_ = mix_.get_track_last_lsn(cd_, track_);
+        position_ = mix_.get_track_lsn(cd_, tracks_[track_]);
+        last_ = mix_.get_track_last_lsn(cd_, tracks_[track_]);
         offset_ = 0;
         endTold_ = false;
     }
@@ -216,7 +219,8 @@ private:
 
     const MixerLibrary& mix_; // read on the audio thread too
     CdIo_t* cd_;
-    track_t first_, count_, track_;
+    std::vector<track_t> tracks_; // the disc's audio tracks, never empty
+    std::size_t track_ = 0;       // into tracks_
     lsn_t position_ = 0, last_ = 0;
     int offset_ = 0;
     Uint8 sector_[CDIO_CD_FRAMESIZE_RAW] = {};
@@ -290,12 +294,16 @@ Result<std::unique_ptr<MciDevice>> OpenCdAudio() {
     if (!cd) return Fail("no audio CD in " + shown);
     const track_t first = cdio.get_first_track_num(cd);
     const track_t count = cdio.get_num_tracks(cd);
-    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0 ||
-        cdio.get_track_format(cd, first) != TRACK_FORMAT_AUDIO) {
+    std::vector<track_t> audio;
+    if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK)
+        for (unsigned t = first; t < unsigned{first} + count; ++t)
+            if (cdio.get_track_format(cd, static_cast<track_t>(t)) == TRACK_FORMAT_AUDIO)
+                audio.push_back(static_cast<track_t>(t));
+    if (audio.empty()) {
         cdio.destroy(cd);
         return Fail("no audio tracks on the CD in " + shown);
     }
-    return std::unique_ptr<MciDevice>(std::make_unique<CdDevice>(cdio, cd, first, count));
+    return std::unique_ptr<MciDevice>(std::make_unique<CdDevice>(cdio, cd, std::move(audio)));
 }
 
 } // namespace platform

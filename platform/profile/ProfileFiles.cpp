@@ -234,6 +234,17 @@ bool ProfileFiles::ReadThroughLink(std::string_view file) const {
     return it != known_.end() && it->second.linked;
 }
 
+bool ProfileFiles::Holds(const std::string& path) const {
+    FileStamp named;
+    if (!StatRegularFile(path, &named)) return false;
+    for (const auto& [name, known] : known_) {
+        FileStamp held;
+        if (StatRegularFile(known.path, &held) && held.device == named.device && held.inode == named.inode)
+            return true;
+    }
+    return false;
+}
+
 Status ProfileFiles::Replace(const std::string& path, const std::vector<Assignment>& writes) {
     known_.clear();
     if (Status made = MakeDirectories(DirectoryOf(path)); !made) return made;

@@ -63,6 +63,9 @@ public:
     // folder that holds the link does not hear of it.
     bool ReadThroughLink(std::string_view file) const;
 
+    // Whether `path` is one of the profile files read since the last write (by any of their names).
+    bool Holds(const std::string& path) const;
+
     // How long a writer waits for another one to finish before it fails.
     void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 

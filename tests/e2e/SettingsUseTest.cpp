@@ -246,6 +246,80 @@ TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
     EXPECT_TRUE(p->Running());
 }
 
+// As on Windows, Enter presses the button that has the focus; elsewhere, Okay. Enter on a focused Cancel
+// saved the typed name, and on Clear Log closed the dialog instead.
+TEST_F(SettingsInUse, EnterPressesTheLogOptionsButtonThatHasTheFocus) {
+    struct Case {
+        int tabs; // from the path box, which has the focus at opening
+        const char* button;
+        const char* opens; // the window the button opens; none: the dialog closes
+    };
+    const std::string settings = "[Screen Saver.Vemo's]\r\nKeep Log=False\r\n";
+    for (const Case& c : {Case{1, "Browse", "^What log file do you want to use\\?$"},
+                          Case{2, "Clear Log", "^Are you sure$"}, Case{4, "Cancel", nullptr}}) {
+        SCOPED_TRACE(c.button);
+        saver.Ini(settings);
+        auto p = Open();
+        ASSERT_FALSE(window.empty());
+        Click(kLogOptions);
+        auto options = saver.WaitForWindowNamed("^Log options$");
+        ASSERT_TRUE(options) << p->Stderr();
+        KeysIn(*options, {"ctrl+a"});
+        saver.Xdotool({"type", "--delay", "5", saver.dir.File("typed.log")});
+        std::vector<std::string> keys = {"key", "--delay", "60"};
+        keys.insert(keys.end(), static_cast<std::size_t>(c.tabs), "Tab");
+        keys.push_back("Return");
+        saver.Xdotool(keys);
+        if (c.opens) {
+            EXPECT_TRUE(saver.WaitForWindowNamed(c.opens)) << Names();
+            EXPECT_TRUE(saver.FindWindowNamed("^Log options$")) << "the dialog stays open";
+        } else {
+            EXPECT_TRUE(Gone("^Log options$")) << Names();
+        }
+        EXPECT_EQ(saver.dir.Read("control.ini"), settings) << "nothing was stored";
+        p.reset(); // ended at once
+        ASSERT_TRUE(Gone("^Vemo's Screen Saver I$"));
+    }
+}
+
+// control.ini chosen as the log (the chooser lists every file): Clear Log would empty it, and take every
+// setting and the password with it. Neither Okay nor Clear Log takes it, and each says why.
+TEST_F(SettingsInUse, ControlIniIsNeitherTakenNorClearedAsTheLog) {
+    const std::string settings =
+        "[Screen Saver.Vemo's]\r\nSpeed=17\r\nLog File=" + saver.dir.File("control.ini") +
+        "\r\n[ScreenSaver]\r\nPassword=ABC\r\n";
+    saver.Ini(settings);
+    auto p = Open();
+    ASSERT_FALSE(window.empty());
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options) << p->Stderr();
+    saver.WaitForSettledGeometry(*options);
+    const std::optional<QPoint> origin = ClientOrigin(x.Display(), *options);
+    ASSERT_TRUE(origin);
+    const QPoint clear = *origin + Twips{3720, 720, 1095, 495}.Centre();
+    saver.Xdotool({"mousemove", std::to_string(clear.x()), std::to_string(clear.y()), "click", "1"});
+    auto question = saver.WaitForWindowNamed("^Are you sure$");
+    ASSERT_TRUE(question) << Names();
+    KeysIn(*question, {"Return"}); // Yes
+    EXPECT_TRUE(WaitUntil([&] {
+        return Windows({"--name", "^Log options$"}).size() == 2;
+    })) << "a message beside the dialog: "
+        << Names();
+    EXPECT_EQ(saver.dir.Read("control.ini"), settings) << "the settings are kept";
+
+    saver.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; })) << Names();
+    const QPoint okay = *origin + Twips{120, 720, 1095, 495}.Centre(); // with control.ini in the box
+    saver.Xdotool({"mousemove", std::to_string(okay.x()), std::to_string(okay.y()), "click", "1"});
+    EXPECT_TRUE(WaitUntil([&] {
+        return Windows({"--name", "^Log options$"}).size() == 2;
+    })) << "Okay says why it does not take the file: "
+        << Names();
+    EXPECT_EQ(saver.dir.Read("control.ini"), settings);
+    EXPECT_TRUE(p->Running());
+}
+
 // The status panel follows the real pointer over every control that has a status text.
 TEST_F(SettingsInUse, StatusTextsFollowThePointer) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPicture=/p/a.bmp\r\nPWProtected=1\r\nBackground Music=MIDI\r\n");
@@ -612,6 +686,27 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
 // openbox draws a minimise button on every dialog, and iconifies a dialog together with the window it
 // belongs to: a dialog that went would take the settings dialog with it, disabled while the dialog is open,
 // and leave nothing on the screen. Each dialog has no minimise button of its own, so it stays.
+// Under a window manager too, Enter on Log options' focused Cancel cancels: the typed name is not stored.
+TEST_F(SettingsUnderOpenbox, EnterOnTheFocusedCancelOfLogOptionsStoresNothing) {
+    const std::string settings = "[Screen Saver.Vemo's]\r\nKeep Log=False\r\n";
+    saver.Ini(settings);
+    auto p = saver.Start({"/c"});
+    auto dialog = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
+    ASSERT_TRUE(dialog) << p->Stderr();
+    ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
+    Click(ClientOf(*dialog) + Twips{7560, 4440, 1335, 375}.Centre());
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(WaitForFocus(x.Display(), *options));
+    saver.Xdotool({"key", "ctrl+a"});
+    saver.Xdotool({"type", "--delay", "5", saver.dir.File("typed.log")});
+    saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Tab", "Tab", "Return"}); // to Cancel
+    EXPECT_TRUE(WaitForFocus(x.Display(), *dialog)) << "the dialog closed and gave the settings back";
+    EXPECT_EQ(saver.dir.Read("control.ini"), settings);
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5s), 0);
+}
+
 TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScreen) {
     struct Case {
         const char* title;

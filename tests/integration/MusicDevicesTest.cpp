@@ -14,7 +14,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -31,18 +33,26 @@ std::vector<std::int16_t> Square(double seconds, int amplitude) {
     return SquareWave(seconds, amplitude, 2, 44100);
 }
 
-// A disc of three tracks, each a square wave of its own loudness; the .bin beside the .cue.
-void WriteDisc(const std::string& dir) {
+// A disc of audio tracks, each a square wave of its own loudness (4, 8, 12 thousand, ...), and of data tracks
+// (`true` in `data`), each of bytes that would play as noise; the .bin beside the .cue.
+void WriteDisc(const std::string& dir, const std::vector<bool>& data = {false, false, false}) {
     std::ofstream bin(dir + "/disc.bin", std::ios::binary);
     std::ofstream cue(dir + "/disc.cue");
     cue << "FILE \"disc.bin\" BINARY\n";
-    for (int t = 0; t < 3; ++t) {
-        auto samples = Square(0.4, 4000 * (t + 1));
+    int sector = 0, loudness = 0;
+    for (std::size_t t = 0; t < data.size(); ++t) {
+        auto samples = data[t] ? std::vector<std::int16_t>(35280) : Square(0.4, 4000 * ++loudness);
+        if (data[t])
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<std::int16_t>(i * 40503);
         samples.resize((samples.size() * 2 / 2352 + 1) * 2352 / 2); // whole sectors
         bin.write(reinterpret_cast<const char*>(samples.data()),
                   static_cast<std::streamsize>(samples.size() * 2));
-        cue << "  TRACK 0" << t + 1 << " AUDIO\n    INDEX 01 00:00:" << (t * 31 < 10 ? "0" : "") << t * 31
-            << "\n";
+        char index[16];
+        std::snprintf(index, sizeof index, "%02d:%02d:%02d", sector / 75 / 60, sector / 75 % 60, sector % 75);
+        cue << "  TRACK " << (t < 9 ? "0" : "") << t + 1 << (data[t] ? " MODE1/2352" : " AUDIO")
+            << "\n    INDEX 01 " << index << "\n";
+        sector += static_cast<int>(samples.size() * 2 / 2352);
     }
 }
 
@@ -206,6 +216,25 @@ TEST_F(Music, ADiscImagePlaysItsTracksInOrderAndStartsAgain) {
         if (level != 0 && (order.empty() || order.back() != level)) order.push_back(level);
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 4), (std::vector<int>{4, 8, 12, 4}));
+}
+
+// A mixed-mode disc (data first) and an enhanced one (data last) in one: only the audio tracks play, in
+// order and again; a data track played as sound is full-scale noise.
+TEST_F(Music, ADiscImageWithDataTracksPlaysOnlyItsAudioTracks) {
+    WriteDisc(dir.path(), {true, false, false, true});
+    setenv("VEMOSSS_CDROM", dir.File("disc.cue").c_str(), 1);
+    Settings("CD Audio", "");
+    StartMusicAtLoad(*saver);
+    EXPECT_EQ(window->MusicPlayer().Error(), 0);
+    EXPECT_EQ(window->MusicPlayer().Tracks(), 2) << "the audio tracks";
+    WaitForNotices(4, 5s);
+    EXPECT_GE(notices, 4);
+    std::vector<int> order;
+    for (int level : Levels())
+        if (level != 0 && (order.empty() || order.back() != level)) order.push_back(level);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 3), (std::vector<int>{4, 8, 4}));
+    EXPECT_LE(*std::max_element(order.begin(), order.end()), 8) << "no data played as sound";
 }
 
 TEST_F(Music, NothingToPlayIsSilentAndQuiet) {

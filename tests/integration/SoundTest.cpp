@@ -98,11 +98,21 @@ TEST_F(Sound, WhyANamedSoundIsNotPlayedIsSaidOnce) {
     ASSERT_EQ(mkfifo(dir.File("pipe.wav").c_str(), 0600), 0);
     dir.Write("words.wav", "not a sound at all");
     WriteWave(dir.File("none.wav"), std::vector<std::int16_t>(400, 1000), 0, 22050);
+    // Waves that pass the format check but that the sound library does not decode: MPEG data, and
+    // samples of 7 bits.
+    const std::string wave = [&] {
+        WriteWave(dir.File("good.wav"), std::vector<std::int16_t>(400, 1000), 1, 22050);
+        return dir.Read("good.wav");
+    }();
+    dir.Write("mpeg.wav", std::string(wave).replace(20, 2, std::string("\x55\0", 2)));
+    dir.Write("seven.wav", std::string(wave).replace(34, 2, std::string("\x07\0", 2)));
     for (const auto& [file, says] : std::vector<std::pair<std::string, std::string>>{
              {dir.File("missing.wav"), ": no such sound file"},
              {dir.File("pipe.wav"), ": a FIFO, not a regular file"},
              {dir.File("words.wav"), ": not a wave file"},
              {dir.File("none.wav"), ": a wave file without channels"},
+             {dir.File("mpeg.wav"), ": the sound library cannot play it"},
+             {dir.File("seven.wav"), ": the sound library cannot play it"},
              // Names as control.ini spells them, said in UTF-8: a Windows-1252 byte, and characters that
              // only a Unicode file holds (their NUL ended the line after the folder).
              {dir.File("caf\xE9.wav"), ": no such sound file"},

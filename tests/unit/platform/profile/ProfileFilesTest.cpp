@@ -90,6 +90,19 @@ TEST_F(ProfileFilesTest, ReadingAnUnchangedFileAllocatesNothing) {
     EXPECT_EQ(*taken, 0u);
 }
 
+// The settings file is known by every name it has: a link to it, another path to it.
+TEST_F(ProfileFilesTest, HoldsTheFileItReadByEveryNameOfIt) {
+    dir.Write("CONTROL.INI", "[s]\r\nk=v\r\n");
+    dir.Write("VSS.LOG", "\r\n");
+    ASSERT_EQ(symlink(dir.File("CONTROL.INI").c_str(), dir.File("settings.log").c_str()), 0);
+    ASSERT_EQ(Read("s", "k"), "v");
+    EXPECT_TRUE(profiles.Holds(dir.File("CONTROL.INI")));
+    EXPECT_TRUE(profiles.Holds(dir.File("settings.log")));
+    EXPECT_TRUE(profiles.Holds(dir.path() + "/./CONTROL.INI"));
+    EXPECT_FALSE(profiles.Holds(dir.File("VSS.LOG")));
+    EXPECT_FALSE(profiles.Holds(dir.File("control.ini.log")));
+}
+
 TEST_F(ProfileFilesTest, ValuesAreCutTo254Characters) {
     dir.Write("control.ini", "[s]\nk=" + std::string(300, 'a') + "\n");
     EXPECT_EQ(Read("s", "k"), std::string(254, 'a'));
