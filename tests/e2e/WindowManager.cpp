@@ -15,6 +15,12 @@ WindowManager::WindowManager(const XServer& x) {
                                              {"XDG_CACHE_HOME", home_.path() + "/cache"},
                                          });
     WaitUntil([&] { return (ready_ = WindowManaged(x.Display())) || !process_->Running(); });
+    // Openbox names itself before it has finished starting, and drops what it is sent in between: a window
+    // mapped then was at times never managed, so never shown. Once it answers a request, it has started;
+    // a request it dropped is sent again.
+    ready_ = ready_ &&
+             WaitUntil([&] { return WaitForWindowManager(x.Display(), 250ms) || !process_->Running(); }) &&
+             process_->Running();
 }
 
 WindowManager::~WindowManager() {

@@ -9,7 +9,7 @@ namespace e2e {
 
 class WindowManager {
 public:
-    // Starts openbox on `x` and waits until it manages the screen.
+    // Starts openbox on `x` and waits until it manages the screen and handles requests.
     explicit WindowManager(const XServer& x);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
