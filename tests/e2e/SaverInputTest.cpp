@@ -155,6 +155,21 @@ TEST_F(Input, AltAndSuperKeysTypeNothingIntoThePassword) {
     EXPECT_EQ(p->Wait(kPatience), 0) << "the password alone was typed";
 }
 
+// As on Windows, Enter presses the button that has the focus: on Cancel it gives the saver back, where it
+// pressed Okay and took the password typed.
+TEST_F(Input, EnterOnTheFocusedCancelOfThePromptGivesTheSaverBack) {
+    auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
+    saver.Xdotool({"key", "x"});
+    ASSERT_TRUE(WaitForPrompt());
+    saver.Xdotool({"type", "--delay", "30", "ab"});
+    saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Return"}); // Okay, then Cancel
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("magic word") || !p->Running(); }))
+        << "the prompt is gone";
+    ASSERT_TRUE(p->Running()) << "Cancel, not Okay with the right password";
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    EXPECT_TRUE(p->Running());
+}
+
 TEST_F(Input, EscapeAtThePromptGivesTheSaverBack) {
     auto p = Start("PWProtected=1\r\n[ScreenSaver]\r\nPassword=A*\r\n");
     saver.Xdotool({"mousemove", "700", "300", "click", "1"});

@@ -220,6 +220,24 @@ TEST_F(SettingsWindow, ChangePasswordRefusesANewPasswordWindows1252Lacks) {
     EXPECT_EQ(saver.dir.Read("control.ini"), before);
 }
 
+// As on Windows, Enter presses the button that has the focus: on Cancel it stores nothing, where it pressed
+// Okay and stored the new password.
+TEST_F(SettingsWindow, EnterOnTheFocusedCancelOfChangePasswordStoresNothing) {
+    const std::string before = "[Screen Saver.Vemo's]\r\nPWProtected=1\r\n";
+    saver.Ini(before);
+    auto p = OpenChangePassword(saver);
+    ASSERT_TRUE(p);
+    // Focus starts on Okay; the old-password box is disabled, so two tabs reach the new one.
+    saver.Xdotool({"key", "Tab", "Tab"});
+    saver.Xdotool({"type", "--delay", "20", "new1"});
+    saver.Xdotool({"key", "Tab"});
+    saver.Xdotool({"type", "--delay", "20", "new1"});
+    saver.Xdotool({"key", "--delay", "60", "Tab", "Tab", "Return"}); // round to Okay, then Cancel
+    EXPECT_TRUE(WaitUntil([&] { return !saver.FindWindowNamed("^Change Password$"); })) << "Cancel closed it";
+    ASSERT_TRUE(saver.WaitForEventsHandled());
+    EXPECT_EQ(saver.dir.Read("control.ini"), before) << "nothing stored";
+}
+
 // A password that cannot be written (another writer holds control.ini's lock past the writers' limit) is
 // said so: the dialog stays open with its entries, and the old password still applies. Okay once the lock
 // is free stores the new one.
