@@ -173,19 +173,29 @@ protected:
         const QPoint off = frame.center() - kRight.center();
         return kRight.contains(frame) && std::abs(off.x()) <= 16 && std::abs(off.y()) <= 32;
     }
+    // Starts the saver protected by "ab" ("A*") and opens its prompt with a key, the pointer on the primary,
+    // where the picture moves.
+    std::unique_ptr<Process> StartAndPrompt(std::optional<std::string>& prompt) {
+        saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
+                  "[ScreenSaver]\r\nPassword=A*\r\n");
+        auto p = saver.Start({"/s"});
+        if (!saver.WaitForFace()) {
+            ADD_FAILURE() << "no saver: " << p->Stderr();
+            return p;
+        }
+        saver.Xdotool({"mousemove", "1500", "300"});
+        EXPECT_TRUE(saver.WaitForEventsHandled());
+        saver.Xdotool({"key", "x"});
+        prompt = saver.WaitForWindowNamed("magic word");
+        EXPECT_TRUE(prompt) << "no prompt: " << p->Stderr();
+        return p;
+    }
 };
 
 TEST_P(PrimaryOnTheRight, ThePromptAndTheSettingsCentreOnThePrimary) {
-    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
-              "[ScreenSaver]\r\nPassword=A*\r\n");
-    auto p = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
-    // On the primary, where the picture moves.
-    saver.Xdotool({"mousemove", "1500", "300"});
-    ASSERT_TRUE(saver.WaitForEventsHandled());
-    saver.Xdotool({"key", "x"});
-    auto prompt = saver.WaitForWindowNamed("magic word");
-    ASSERT_TRUE(prompt) << p->Stderr();
+    std::optional<std::string> prompt;
+    auto p = StartAndPrompt(prompt);
+    ASSERT_TRUE(prompt);
     std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
     EXPECT_TRUE(CentredOnTheRight(g))
         << "the prompt at " << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];
@@ -205,15 +215,9 @@ TEST_P(PrimaryOnTheRight, ThePromptAndTheSettingsCentreOnThePrimary) {
 // The primary monitor goes while the password prompt is open on it: the prompt comes to the monitor that
 // stays, where the password is typed in sight.
 TEST_P(PrimaryOnTheRight, ThePromptOfAMonitorThatGoesComesToTheOneThatStays) {
-    saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\nMethod=Random\r\nSpeed=1\r\n"
-              "[ScreenSaver]\r\nPassword=A*\r\n");
-    auto p = saver.Start({"/s"});
-    ASSERT_TRUE(saver.WaitForFace()) << p->Stderr();
-    saver.Xdotool({"mousemove", "1500", "300"});
-    ASSERT_TRUE(saver.WaitForEventsHandled());
-    saver.Xdotool({"key", "x"});
-    auto prompt = saver.WaitForWindowNamed("magic word");
-    ASSERT_TRUE(prompt) << p->Stderr();
+    std::optional<std::string> prompt;
+    auto p = StartAndPrompt(prompt);
+    ASSERT_TRUE(prompt);
     std::vector<int> g = saver.WaitForSettledGeometry(*prompt);
     ASSERT_TRUE(kRight.contains(QRect(g[0], g[1], g[2], g[3])));
 

@@ -73,6 +73,12 @@ protected:
         MoveTo(control.Centre());
         saver.Xdotool({"click", "1"});
     }
+    void ClickOnScreen(QPoint at) {
+        saver.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+    }
+    // Opens Log options from the settings dialog: where its client area starts on the screen, once it has
+    // settled there.
+    std::optional<QPoint> OpenLogOptions();
     // Without a window manager the keyboard follows the pointer: rest it on the menu bar.
     void PointAtDialog() { MoveTo({300, -8}); }
     // Puts the pointer over a window of the program and presses keys there.
@@ -135,6 +141,14 @@ protected:
 const Twips kOk{120, 5040, 2775, 495}, kAbout{6120, 5040, 2775, 495}, kMute{240, 2760, 1215, 255},
     kChoosePicture{240, 360, 4815, 375}, kSpeedBox{1680, 2760, 700, 285},
     kChangePassword{5400, 4440, 1935, 375}, kLogOptions{7560, 4440, 1335, 375};
+
+std::optional<QPoint> SettingsInUse::OpenLogOptions() {
+    Click(kLogOptions);
+    auto options = saver.WaitForWindowNamed("^Log options$");
+    if (!options) return std::nullopt;
+    saver.WaitForSettledGeometry(*options);
+    return ClientOrigin(x.Display(), *options);
+}
 
 // Enter right after opening is OK, whatever is stored; what nobody edited goes back byte for byte,
 // Windows-1252 included, and a stored speed above 50 opens (and is saved) as 50.
@@ -219,17 +233,10 @@ TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
     saver.Ini("[Screen Saver.Vemo's]\r\nKeep Log=False\r\n");
     auto p = Open();
     ASSERT_FALSE(window.empty());
-    Click(kLogOptions);
-    auto options = saver.WaitForWindowNamed("^Log options$");
-    ASSERT_TRUE(options) << p->Stderr();
-    saver.WaitForSettledGeometry(*options);
-    const std::optional<QPoint> origin = ClientOrigin(x.Display(), *options);
-    ASSERT_TRUE(origin);
+    const std::optional<QPoint> origin = OpenLogOptions();
+    ASSERT_TRUE(origin) << p->Stderr();
     const QPoint viewLog = *origin + Twips{2520, 720, 1095, 495}.Centre();
-    auto click = [&] {
-        saver.Xdotool({"mousemove", std::to_string(viewLog.x()), std::to_string(viewLog.y()), "click", "1"});
-    };
-    click();
+    ClickOnScreen(viewLog);
     EXPECT_TRUE(WaitUntil([&] {
         return Windows({"--name", "^Log options$"}).size() == 2;
     })) << "a message beside the dialog: "
@@ -240,7 +247,7 @@ TEST_F(SettingsInUse, ViewLogOfALogNotWrittenYetSaysSo) {
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; }));
     saver.dir.Write("VSS.LOG", "\r\n");
-    click();
+    ClickOnScreen(viewLog);
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(bin + "/xdg-open.ran"); })) << Names();
     EXPECT_EQ(saver.dir.Read("bin/xdg-open.ran"), saver.dir.File("VSS.LOG"));
     EXPECT_TRUE(p->Running());
@@ -291,14 +298,9 @@ TEST_F(SettingsInUse, ControlIniIsNeitherTakenNorClearedAsTheLog) {
     saver.Ini(settings);
     auto p = Open();
     ASSERT_FALSE(window.empty());
-    Click(kLogOptions);
-    auto options = saver.WaitForWindowNamed("^Log options$");
-    ASSERT_TRUE(options) << p->Stderr();
-    saver.WaitForSettledGeometry(*options);
-    const std::optional<QPoint> origin = ClientOrigin(x.Display(), *options);
-    ASSERT_TRUE(origin);
-    const QPoint clear = *origin + Twips{3720, 720, 1095, 495}.Centre();
-    saver.Xdotool({"mousemove", std::to_string(clear.x()), std::to_string(clear.y()), "click", "1"});
+    const std::optional<QPoint> origin = OpenLogOptions();
+    ASSERT_TRUE(origin) << p->Stderr();
+    ClickOnScreen(*origin + Twips{3720, 720, 1095, 495}.Centre()); // Clear Log
     auto question = saver.WaitForWindowNamed("^Are you sure$");
     ASSERT_TRUE(question) << Names();
     KeysIn(*question, {"Return"}); // Yes
@@ -310,8 +312,7 @@ TEST_F(SettingsInUse, ControlIniIsNeitherTakenNorClearedAsTheLog) {
 
     saver.Xdotool({"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return Windows({"--name", "^Log options$"}).size() == 1; })) << Names();
-    const QPoint okay = *origin + Twips{120, 720, 1095, 495}.Centre(); // with control.ini in the box
-    saver.Xdotool({"mousemove", std::to_string(okay.x()), std::to_string(okay.y()), "click", "1"});
+    ClickOnScreen(*origin + Twips{120, 720, 1095, 495}.Centre()); // Okay, with control.ini in the box
     EXPECT_TRUE(WaitUntil([&] {
         return Windows({"--name", "^Log options$"}).size() == 2;
     })) << "Okay says why it does not take the file: "
@@ -683,9 +684,6 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
     EXPECT_EQ(p->Wait(10s), 0) << "with the box gone, the close button leaves (nothing to save)";
 }
 
-// openbox draws a minimise button on every dialog, and iconifies a dialog together with the window it
-// belongs to: a dialog that went would take the settings dialog with it, disabled while the dialog is open,
-// and leave nothing on the screen. Each dialog has no minimise button of its own, so it stays.
 // Under a window manager too, Enter on Log options' focused Cancel cancels: the typed name is not stored.
 TEST_F(SettingsUnderOpenbox, EnterOnTheFocusedCancelOfLogOptionsStoresNothing) {
     const std::string settings = "[Screen Saver.Vemo's]\r\nKeep Log=False\r\n";
@@ -707,6 +705,9 @@ TEST_F(SettingsUnderOpenbox, EnterOnTheFocusedCancelOfLogOptionsStoresNothing) {
     EXPECT_EQ(p->Wait(5s), 0);
 }
 
+// openbox draws a minimise button on every dialog, and iconifies a dialog together with the window it
+// belongs to: a dialog that went would take the settings dialog with it, disabled while the dialog is open,
+// and leave nothing on the screen. Each dialog has no minimise button of its own, so it stays.
 TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScreen) {
     struct Case {
         const char* title;
