@@ -654,6 +654,23 @@ protected:
         const QRect g = ScreenRect(saver, settings);
         return g.topLeft() + QPoint(0, g.height() - 400);
     }
+    // Starts the settings dialog and, once it has the keyboard, clicks `button` in it: the program, the
+    // settings window and the window titled `title` that the button opened.
+    struct Opened {
+        std::unique_ptr<Process> program;
+        std::optional<std::string> settings, dialog;
+    };
+    Opened OpenFromSettings(const Twips& button, const std::string& title) {
+        Opened o{saver.Start({"/c"}), saver.WaitForWindowNamed("^Vemo's Screen Saver I$"), {}};
+        if (!o.settings || !WaitForFocus(x.Display(), *o.settings)) {
+            ADD_FAILURE() << "the settings dialog did not take the keyboard: " << o.program->Stderr();
+            o.settings.reset();
+            return o;
+        }
+        Click(ClientOf(*o.settings) + button.Centre());
+        o.dialog = saver.WaitForWindowNamed("^" + title + "$");
+        return o;
+    }
     XServer x;
     WindowManager wm{x};
     Saver saver{x};
@@ -661,13 +678,8 @@ protected:
 
 // With a dialog open, the settings dialog's close button does nothing; afterwards it closes it.
 TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
-    auto p = saver.Start({"/c"});
-    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
-    ASSERT_TRUE(settings) << p->Stderr();
-    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
-    Click(ClientOf(*settings) + Twips{6120, 5040, 2775, 495}.Centre());
-    auto box = saver.WaitForWindowNamed("^About$");
-    ASSERT_TRUE(box);
+    auto [p, settings, box] = OpenFromSettings(Twips{6120, 5040, 2775, 495}, "About");
+    ASSERT_TRUE(settings && box);
     ASSERT_TRUE(WaitForFocus(x.Display(), *box));
     ClickCloseButton(*settings);
     WaitForClickHandled(*settings);
@@ -688,13 +700,8 @@ TEST_F(SettingsUnderOpenbox, TheCloseButtonDoesNothingWhileADialogIsOpen) {
 TEST_F(SettingsUnderOpenbox, EnterOnTheFocusedCancelOfLogOptionsStoresNothing) {
     const std::string settings = "[Screen Saver.Vemo's]\r\nKeep Log=False\r\n";
     saver.Ini(settings);
-    auto p = saver.Start({"/c"});
-    auto dialog = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
-    ASSERT_TRUE(dialog) << p->Stderr();
-    ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
-    Click(ClientOf(*dialog) + Twips{7560, 4440, 1335, 375}.Centre());
-    auto options = saver.WaitForWindowNamed("^Log options$");
-    ASSERT_TRUE(options);
+    auto [p, dialog, options] = OpenFromSettings(Twips{7560, 4440, 1335, 375}, "Log options");
+    ASSERT_TRUE(dialog && options);
     ASSERT_TRUE(WaitForFocus(x.Display(), *options));
     saver.Xdotool({"key", "ctrl+a"});
     saver.Xdotool({"type", "--delay", "5", saver.dir.File("typed.log")});
@@ -724,13 +731,8 @@ TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScree
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
-        auto p = saver.Start({"/c"});
-        auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
-        ASSERT_TRUE(settings) << p->Stderr();
-        ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
-        Click(ClientOf(*settings) + c.button.Centre());
-        auto dialog = saver.WaitForWindowNamed("^" + std::string(c.title) + "$");
-        ASSERT_TRUE(dialog);
+        auto [p, settings, dialog] = OpenFromSettings(c.button, c.title);
+        ASSERT_TRUE(settings && dialog);
         ASSERT_TRUE(WaitForFocus(x.Display(), *dialog));
         const std::vector<QRect> buttons = TitleBarButtons(x.Display(), *dialog);
         ASSERT_GE(buttons.size(), 3u) << "openbox draws minimise, maximise and close";
@@ -751,13 +753,8 @@ TEST_F(SettingsUnderOpenbox, ADialogsMinimiseButtonLeavesItAndTheSettingsOnScree
 // buttons on every dialog: those it draws anyway must do nothing.
 TEST_F(SettingsUnderOpenbox, PromptAndChangePasswordAskForFixedDialogsWithoutExtraButtons) {
     saver.Ini("[Screen Saver.Vemo's]\r\nPWProtected=1\r\nMute=True\r\n");
-    auto p = saver.Start({"/c"});
-    auto settings = saver.WaitForWindowNamed("^Vemo's Screen Saver I$");
-    ASSERT_TRUE(settings) << p->Stderr();
-    ASSERT_TRUE(WaitForFocus(x.Display(), *settings));
-    Click(ClientOf(*settings) + Twips{5400, 4440, 1935, 375}.Centre());
-    auto dialog = saver.WaitForWindowNamed("^Change Password$");
-    ASSERT_TRUE(dialog);
+    auto [p, settings, dialog] = OpenFromSettings(Twips{5400, 4440, 1935, 375}, "Change Password");
+    ASSERT_TRUE(settings && dialog);
     // _MOTIF_WM_HINTS: flags, functions, decorations. Functions: resize 2, minimise 8, maximise 16;
     // decorations: window menu 16, minimise 32, maximise 64.
     auto motif = [&](const std::string& w) {
